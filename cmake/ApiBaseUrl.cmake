@@ -1,0 +1,13 @@
+# A bearer token must never travel in clear: plain http is only accepted towards this machine.
+function(mestiva_check_api_base_url url)
+  if(url MATCHES "/$")
+    message(FATAL_ERROR "MESTIVA_API_BASE_URL must not end with '/': ${url}")
+  endif()
+  if(url MATCHES "^https://[^/]+")
+    return()
+  endif()
+  if(url MATCHES "^http://(127\\.[0-9]+\\.[0-9]+\\.[0-9]+|localhost|\\[::1\\])(:[0-9]+)?$")
+    return()
+  endif()
+  message(FATAL_ERROR "MESTIVA_API_BASE_URL must be https:// (plain http only for a loopback address): ${url}")
+endfunction()

@@ -1,0 +1,112 @@
+#include "core/number_text.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+class TestNumberText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parseNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<double>("value");
+        QTest::newRow("integer") << "2500" << true << 2500.0;
+        QTest::newRow("decimal") << "2500.00" << true << 2500.0;
+        QTest::newRow("blanks around") << "  12.5 \t" << true << 12.5;
+        QTest::newRow("signs") << "-3" << true << -3.0;
+        QTest::newRow("plus") << "+3" << true << 3.0;
+        QTest::newRow("leading point") << ".5" << true << 0.5;
+        QTest::newRow("trailing point") << "5." << true << 5.0;
+        QTest::newRow("exponent") << "1e3" << true << 1000.0;
+        QTest::newRow("negative exponent") << "15E-1" << true << 1.5;
+        QTest::newRow("infinity") << "Infinity" << true << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << "-Infinity" << true << -std::numeric_limits<double>::infinity();
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blanks") << "   " << false << 0.0;
+        QTest::newRow("null") << "null" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("comma") << "12,5" << false << 0.0;
+        QTest::newRow("lone point") << "." << false << 0.0;
+        QTest::newRow("bare exponent") << "1e" << false << 0.0;
+        QTest::newRow("hex") << "0x10" << false << 0.0;
+        QTest::newRow("inner blank") << "1 2" << false << 0.0;
+        QTest::newRow("lowercase infinity") << "infinity" << false << 0.0;
+    }
+    void parseNumber() {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(double, value);
+        const auto parsed = numbers::parseNumber(text);
+        QCOMPARE(parsed.has_value(), reads);
+        if (reads) QCOMPARE(*parsed, value);
+    }
+
+    void parseNaN() {
+        const auto parsed = numbers::parseNumber(QStringLiteral(" NaN "));
+        QVERIFY(parsed && std::isnan(*parsed));
+    }
+
+    void formatDouble_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 5000.0 << "5000.0";
+        QTest::newRow("half") << 2750.5 << "2750.5";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("small") << 0.000001 << "0.000001";
+        QTest::newRow("smaller") << 1.5e-7 << "1.5e-7";
+        QTest::newRow("large whole") << 1e20 << "100000000000000000000.0";
+        QTest::newRow("very large") << 1e21 << "1e+21";
+        QTest::newRow("very large digits") << 1.25e22 << "1.25e+22";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "NaN";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Infinity";
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "-Infinity";
+    }
+    void formatDouble() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(numbers::formatDouble(value), text);
+    }
+
+    void formatReadsBack() {
+        for (double v : {1.0 / 3.0, 123456.789, 2e-5, 9007199254740993.0, 1e300, 5e-324}) {
+            const auto back = numbers::parseNumber(numbers::formatDouble(v));
+            QVERIFY(back);
+            QCOMPARE(*back, v);
+        }
+    }
+
+    void parseFractionOrDouble_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("half") << "1/2" << 0.5;
+        QTest::newRow("spaced") << "3 / 4" << 0.75;
+        QTest::newRow("whole") << "2" << 2.0;
+        QTest::newRow("by zero") << "1/0" << 1.0;
+        QTest::newRow("unfinished") << "1/" << 1.0;
+        QTest::newRow("letter numerator") << "a/2" << 1.0;
+        QTest::newRow("three pieces") << "1/2/3" << 1.0;
+        QTest::newRow("letters") << "abc" << 1.0;
+        QTest::newRow("empty") << "" << 1.0;
+        QTest::newRow("negative") << "-1/2" << -0.5;
+        QTest::newRow("zero fraction") << "0/5" << 0.0;
+    }
+    void parseFractionOrDouble() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(numbers::parseFractionOrDouble(text), value);
+    }
+
+    void fractionByNaN() {
+        // A NaN denominator is not zero, so the division happens.
+        QVERIFY(std::isnan(numbers::parseFractionOrDouble(QStringLiteral("1/NaN"))));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestNumberText)
+#include "tst_number_text.moc"
