@@ -1,0 +1,66 @@
+#include "core/laravel_date.h"
+
+#include <QTest>
+
+class TestLaravelDate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void zoned_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("utc");
+        const QDateTime base(QDate(2024, 5, 2), QTime(9, 15), Qt::UTC);
+        QTest::newRow("microseconds Z") << "2024-05-02T09:15:00.000000Z" << base;
+        QTest::newRow("lowercase z") << "2024-05-02T09:15:00z" << base;
+        QTest::newRow("fraction kept") << "2024-05-02T09:15:00.250Z" << base.addMSecs(250);
+        QTest::newRow("offset with colon") << "2024-05-02T11:15:00+02:00" << base;
+        QTest::newRow("offset without colon") << "2024-05-02T11:15:00+0200" << base;
+        QTest::newRow("offset hours only") << "2024-05-02T11:15+02" << base;
+        QTest::newRow("negative offset") << "2024-05-02T08:45:00-00:30" << base;
+        QTest::newRow("crosses midnight") << "2024-05-03T01:00:00+03:00" << QDateTime(QDate(2024, 5, 2), QTime(22, 0), Qt::UTC);
+    }
+    void zoned() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, utc);
+        const auto parsed = parseLaravelDate(text);
+        QVERIFY(parsed);
+        QVERIFY(parsed->hasZone);
+        QCOMPARE(parsed->dateTime.timeSpec(), Qt::UTC);
+        QCOMPARE(parsed->dateTime, utc);
+    }
+
+    void local_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("space separator") << "2024-05-02 09:15:00" << QDate(2024, 5, 2) << QTime(9, 15);
+        QTest::newRow("no seconds") << "2024-05-02T09:15" << QDate(2024, 5, 2) << QTime(9, 15);
+        QTest::newRow("date only") << "2024-05-02" << QDate(2024, 5, 2) << QTime(0, 0);
+        QTest::newRow("fraction") << "2024-05-02 09:15:00.5" << QDate(2024, 5, 2) << QTime(9, 15, 0, 500);
+    }
+    void local() {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        const auto parsed = parseLaravelDate(text);
+        QVERIFY(parsed);
+        QVERIFY(!parsed->hasZone);
+        QCOMPARE(parsed->dateTime.timeSpec(), Qt::LocalTime);
+        QCOMPARE(parsed->dateTime.date(), date);
+        QCOMPARE(parsed->dateTime.time(), time);
+    }
+
+    void unreadable_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"", "null", "hier", "2024-13-02", "2024-02-30", "2024-05-02T25:00:00Z",
+                                 "2024-05-02T09:15:00+25:00", "02/05/2024", "2024-5-2", "2024-05-02T09"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+    void unreadable() {
+        QFETCH(QString, text);
+        QVERIFY(!parseLaravelDate(text));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestLaravelDate)
+#include "tst_laravel_date.moc"
