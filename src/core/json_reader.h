@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +25,53 @@ public:
 [[nodiscard]] QString textOfValue(Element value);
 
 [[nodiscard]] QString toQString(std::string_view utf8);
+
+// While a scope is open on a thread, the reads on that thread share what repeats in one answer:
+// equal texts get one QString buffer, and equal nested objects that carry an integer "id" get one
+// record (see ObjectReader::shared). A big order list repeats its menus, vehicles and statuses
+// thousands of times. Scopes nest (an inner one uses the outer one); each thread has its own, so
+// reads in parallel workers never share a table. The scope remembers views into the parsed
+// document: it must close before that document is destroyed or its parser reused.
+class ReadScope {
+public:
+    ReadScope();
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+    struct Tables;
+
+private:
+    std::unique_ptr<Tables> m_tables;  // null when an outer scope already serves this thread
+};
+
+namespace detail {
+
+using ErasedRead = std::shared_ptr<const void> (*)(Element);
+
+template <typename Record>
+std::shared_ptr<const void> readErased(Element value) {
+    return std::make_shared<const Record>(Record::fromJson(value));
+}
+
+// One address per record type, to tell the record types apart in the scope's table.
+template <typename Record>
+inline constexpr char kRecordTag = 0;
+
+std::shared_ptr<const void> readShared(const void* tag, Element value, ErasedRead read);
+
+}  // namespace detail
+
+// A nested record, read once per scope for equal objects; null when the value is absent or null.
+template <typename Record>
+[[nodiscard]] std::shared_ptr<const Record> readShared(Element value) {
+    return std::static_pointer_cast<const Record>(
+        detail::readShared(&detail::kRecordTag<Record>, value, &detail::readErased<Record>));
+}
+
+// A JSON array (not null) whose elements are all objects of one record, in array order.
+template <typename Record>
+[[nodiscard]] QList<Record> readList(Element value);
 
 // Strict reading of one JSON object. An absent key and a null value are the same: no value.
 class ObjectReader {
@@ -45,16 +93,21 @@ public:
         return Record::fromJson(*value);
     }
 
+    // Like object(), but an object equal to one already read in the open scope gives that record.
+    template <typename Record>
+    [[nodiscard]] std::shared_ptr<const Record> shared(std::string_view key) const {
+        const auto value = find(key);
+        if (!value) return nullptr;
+        return readShared<Record>(*value);
+    }
+
     // Absent or null gives an empty list; every element must be an object.
     template <typename Record>
     [[nodiscard]] QList<Record> list(std::string_view key) const {
-        QList<Record> records;
         const auto value = find(key);
-        if (!value) return records;
-        const auto array = asArray(*value, key);
-        records.reserve(static_cast<qsizetype>(array.size()));
-        for (Element element : array) records.append(Record::fromJson(element));
-        return records;
+        if (!value) return {};
+        (void)asArray(*value, key);
+        return readList<Record>(*value);
     }
 
     // Keys that are type-tested but not kept.
@@ -65,10 +118,24 @@ public:
         (void)object<Record>(key);
     }
 
-private:
     static simdjson::dom::array asArray(Element value, std::string_view key);
 
-    simdjson::dom::object m_object;
+private:
+    simdjson::dom::object::iterator m_begin;
+    simdjson::dom::object::iterator m_end;
+    // Readers ask for keys in about the order the backend writes them: searching from just after
+    // the last key found makes each look-up one comparison in the usual case.
+    mutable simdjson::dom::object::iterator m_cursor;
 };
+
+template <typename Record>
+QList<Record> readList(Element value) {
+    const auto array = ObjectReader::asArray(value, "list");
+    const ReadScope scope;
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(array.size()));
+    for (Element element : array) records.append(Record::fromJson(element));
+    return records;
+}
 
 }  // namespace json
