@@ -1,0 +1,23 @@
+#pragma once
+
+#include "router.h"
+
+#include <QAbstractHttpServer>
+#include <QSqlDatabase>
+
+// Answers every request through the router and logs one line per request (method, path, status;
+// never bodies or headers, which carry passwords and tokens).
+class DevServer : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    explicit DevServer(QSqlDatabase db, QObject* parent = nullptr);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    QSqlDatabase m_db;
+    Router m_router;
+};

@@ -1,0 +1,90 @@
+#include "router.h"
+
+#include "credentials.h"
+#include "sql.h"
+
+#include <QDebug>
+
+QByteArray RequestContext::header(const QByteArray& name) const {
+    for (const auto& [key, value] : request.headers()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+}
+
+RequestFields RequestContext::fields() const {
+    return RequestFields::parse(header("Content-Type"), request.body());
+}
+
+QString RequestContext::origin() const {
+    const QByteArray host = header("Host");
+    if (!host.isEmpty()) return QStringLiteral("http://") + QString::fromLatin1(host);
+    return request.url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+void RequestContext::requireRestaurant(qint64 restaurantId) const {
+    if (restaurantId != auth().restaurantId) throw ReplyException{forbidden()};
+}
+
+void Router::add(QHttpServerRequest::Method method, const QString& pattern, Access access, Handler handler) {
+    m_routes.append(Route{method, pattern.split('/', Qt::SkipEmptyParts), access, std::move(handler)});
+}
+
+bool Router::match(const Route& route, const QStringList& path, RequestContext& context) {
+    if (route.segments.size() != path.size()) return false;
+    context.ids.clear();
+    context.names.clear();
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QString& expected = route.segments[i];
+        if (expected == QLatin1String("{id}")) {
+            bool ok = false;
+            const qint64 id = path[i].toLongLong(&ok);
+            if (!ok || path[i].startsWith('+') || path[i].startsWith('-')) return false;
+            context.ids.append(id);
+        } else if (expected == QLatin1String("{name}")) {
+            context.names.append(path[i]);
+        } else if (expected != path[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<AuthUser> Router::authenticate(const RequestContext& context) {
+    const QByteArray authorization = context.header("Authorization").trimmed();
+    if (!authorization.startsWith("Bearer ") && !authorization.startsWith("bearer ")) return std::nullopt;
+    const QString token = QString::fromLatin1(authorization.mid(7).trimmed());
+    if (token.isEmpty()) return std::nullopt;
+    const QByteArray hash = credentials::tokenHash(token);
+    auto query = sql::run(context.db,
+                          "SELECT u.id, u.restaurant_id FROM access_tokens t JOIN users u ON u.id = t.user_id "
+                          "WHERE t.token_hash = :hash",
+                          {{":hash", hash}});
+    if (!query.next()) return std::nullopt;
+    return AuthUser{query.value(0).toLongLong(), query.value(1).toLongLong(), hash};
+}
+
+Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db) const {
+    const QStringList path = request.url().path().split('/', Qt::SkipEmptyParts);
+    RequestContext context{request, db, {}, {}, std::nullopt};
+    bool pathKnown = false;
+    for (const Route& route : m_routes) {
+        if (!match(route, path, context)) continue;
+        pathKnown = true;
+        if (route.method != request.method()) continue;
+        try {
+            if (route.access == Access::Token) {
+                context.user = authenticate(context);
+                if (!context.user) return unauthenticated();
+            }
+            return route.handler(context);
+        } catch (const ReplyException& early) {
+            return early.reply;
+        } catch (const std::exception& failure) {
+            qWarning().noquote() << "request failed:" << failure.what();
+            return messageReply(500, QStringLiteral("Erreur interne du serveur."));
+        }
+    }
+    if (pathKnown) return messageReply(405, QStringLiteral("Méthode non autorisée."));
+    return notFound(QStringLiteral("Ressource introuvable."));
+}
