@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// A floating message bar: the message in the text colour on the background colour.
+struct SnackBar {
+    QString message;
+    QColor textColor;
+    QColor background;
+};
+
+// How long a snack bar stays before it goes by itself.
+inline constexpr int kSnackBarDisplayMs = 4000;
+
+[[nodiscard]] SnackBar simpleSnackBarMethod(const QString& message, const QColor& textColor,
+                                            const QColor& background);
+
+// Shows `bar` at the bottom of the window holding `context`, replacing the one on show. It lives in a
+// window-wide message area, so it stays when the screen that showed it is replaced.
+void showSnackBar(const QWidget* context, const SnackBar& bar);

@@ -1,0 +1,117 @@
+#include "views/navigator.h"
+
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+Navigator::Navigator(QWidget* host) : QObject(host), _host(host), _stack(new QStackedWidget(host)) {
+    _stack->setObjectName(QStringLiteral("screenStack"));
+    QLayout* layout = host->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(_stack);
+    // Esc that no focused widget took travels up to the window: it closes the top screen.
+    host->installEventFilter(this);
+    _stack->installEventFilter(this);
+}
+
+Navigator::~Navigator() {
+    const QList<Entry> entries = std::exchange(_entries, {});
+    for (const Entry& entry : entries) {
+        delete entry.screen.data();
+    }
+    for (const Entry& entry : entries) {
+        entry.result.complete();
+    }
+    for (const auto& [slot, value] : std::exchange(_undelivered, {})) {
+        slot.complete(value);
+    }
+}
+
+Navigator* Navigator::of(const QWidget* anyWidgetInWindow) {
+    for (const QWidget* w = anyWidgetInWindow; w; w = w->parentWidget()) {
+        if (auto* navigator = w->findChild<Navigator*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return navigator;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* Navigator::top() const {
+    return _entries.isEmpty() ? nullptr : _entries.last().screen.data();
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget* screen) {
+    Entry entry{screen, ResultSlot()};
+    const ResultSlot result = entry.result;
+    _entries.append(entry);
+    _show(screen);
+    co_return co_await result;
+}
+
+void Navigator::pop(QVariant result) {
+    if (_entries.size() <= 1) {
+        return;
+    }
+    const Entry entry = _entries.takeLast();
+    _remove(entry);
+    if (QWidget* below = top()) {
+        _stack->setCurrentWidget(below);
+        below->setFocus();
+    }
+    _deliverLater(entry.result, std::move(result));
+    emit topChanged(top());
+}
+
+void Navigator::replaceAll(QWidget* screen) {
+    const QList<Entry> old = std::exchange(_entries, {});
+    _entries.append(Entry{screen, ResultSlot()});
+    _show(screen);
+    for (const Entry& entry : old) {
+        _remove(entry);
+        _deliverLater(entry.result, QVariant());
+    }
+}
+
+void Navigator::_show(QWidget* screen) {
+    _stack->addWidget(screen);
+    _stack->setCurrentWidget(screen);
+    if (!screen->focusWidget()) {
+        screen->setFocus();
+    }
+    emit topChanged(screen);
+}
+
+void Navigator::_remove(const Entry& entry) {
+    if (QWidget* screen = entry.screen) {
+        _stack->removeWidget(screen);
+        screen->hide();
+        // The screen may be the one running the handler that closed it.
+        screen->deleteLater();
+    }
+}
+
+void Navigator::_deliverLater(ResultSlot slot, QVariant value) {
+    _undelivered.append({slot, std::move(value)});
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (const auto& [pending, result] : std::exchange(_undelivered, {})) {
+                pending.complete(result);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == _host || watched == _stack)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && depth() > 1) {
+            pop();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+class QWidget;
+
+// Factories of the screens that the shell and the account tab open, so that they need not include
+// each other. Each returns a new screen owned by the caller (usually handed to the Navigator).
+namespace routes {
+
+[[nodiscard]] QWidget* loginScreen();
+[[nodiscard]] QWidget* masterAppScreen();
+
+// Tab screens.
+[[nodiscard]] QWidget* commandesScreen();
+[[nodiscard]] QWidget* statsScreen();
+[[nodiscard]] QWidget* menusScreen();
+[[nodiscard]] QWidget* accountScreen();
+
+// Screens opened on top of the main screen.
+[[nodiscard]] QWidget* busCmdScreen();
+[[nodiscard]] QWidget* persoCmdScreen();
+[[nodiscard]] QWidget* addPurchaseScreen();
+[[nodiscard]] QWidget* companiesScreen();
+[[nodiscard]] QWidget* productsScreen();
+[[nodiscard]] QWidget* transactionsScreen();
+
+} // namespace routes
