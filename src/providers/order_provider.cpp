@@ -1,0 +1,10 @@
+#include "providers/order_provider.h"
+
+#include "services/order_service.h"
+#include "providers/provider_container.h"
+
+OrderNotifier::OrderNotifier(Loader loader) : ListNotifier(std::move(loader)) {}
+
+OrderNotifier::Loader OrderNotifier::defaultLoader() { return &order_service::getOrders; }
+
+OrderNotifier& orderProvider() { return ProviderContainer::current().get<OrderNotifier>(); }

@@ -1,0 +1,10 @@
+#include "providers/transaction_provider.h"
+
+#include "services/transaction/transaction_service.h"
+#include "providers/provider_container.h"
+
+TransactionNotifier::TransactionNotifier(Loader loader) : ListNotifier(std::move(loader)) {}
+
+TransactionNotifier::Loader TransactionNotifier::defaultLoader() { return &transaction_service::getTransactions; }
+
+TransactionNotifier& transactionProvider() { return ProviderContainer::current().get<TransactionNotifier>(); }

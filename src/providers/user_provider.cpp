@@ -1,0 +1,66 @@
+#include "providers/user_provider.h"
+
+#include "providers/provider_container.h"
+#include "services/base_service.h"
+#include "services/user/user_service.h"
+
+#include <QPointer>
+
+#include <simdjson.h>
+
+namespace {
+
+User readStoredUser(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    simdjson::dom::parser parser;
+    const simdjson::dom::element root = parser.parse(utf8.constData(), static_cast<size_t>(utf8.size()));
+    return User::fromJson(root);
+}
+
+}  // namespace
+
+UserNotifier::UserNotifier() { build(); }
+
+QCoro::Task<> UserNotifier::build() {
+    QPointer<Notifier> self(this);
+    const std::optional<QString> stored = co_await base_service::getUser();
+    if (!self) co_return;
+    if (stored) {
+        try {
+            setState(State::fromData(readStoredUser(*stored)));
+        } catch (const std::exception& failure) {
+            setState(State::fromError(QString::fromUtf8(failure.what())));
+            co_return;
+        }
+    }
+    const std::optional<User> fetched = co_await fetchUser();
+    if (!self) co_return;
+    // Whatever was published meanwhile, the build's own result comes last.
+    setState(State::fromData(fetched));
+}
+
+QCoro::Task<std::optional<User>> UserNotifier::fetchUser() {
+    QPointer<Notifier> self(this);
+    ApiResponse<User> response = co_await user_service::getUserDetails();
+    if (response.error) {
+        if (self) setState(State::fromError(*response.error));
+        co_return std::nullopt;
+    }
+    if (self) setState(State::fromData(response.data));
+    co_return response.data;
+}
+
+void UserNotifier::setUser(User user) { setState(State::fromData(std::move(user))); }
+
+QCoro::Task<> UserNotifier::logoutUser() {
+    QPointer<Notifier> self(this);
+    co_await base_service::logout();
+    if (self) setState(State::fromData(std::nullopt));
+}
+
+void UserNotifier::setState(State state) {
+    m_state = std::move(state);
+    emit changed();
+}
+
+UserNotifier& userProvider() { return ProviderContainer::current().get<UserNotifier>(); }

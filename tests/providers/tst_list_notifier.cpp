@@ -1,0 +1,147 @@
+#include "providers/provider_container.h"
+#include "providers/route_provider.h"
+#include "scripted_loader.h"
+#include "support/wait_for.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+using Script = ScriptedLoader<BusRoute>;
+
+BusRoute route(qint64 id, const QString& name) {
+    BusRoute route;
+    route.id = id;
+    route.name = name;
+    return route;
+}
+
+// "loading", "data:<names>" or "error:<text>", to compare whole sequences of states.
+QString describe(const RouteNotifier::State& state) {
+    if (state.isLoading()) return QStringLiteral("loading");
+    if (state.hasError()) return QStringLiteral("error:") + state.error();
+    QStringList names;
+    for (const BusRoute& route : state.data()) names << route.name.value_or(QString());
+    return QStringLiteral("data:") + names.join(QLatin1Char(','));
+}
+
+void useScript(Script& script) {
+    ProviderContainer::current().overrideWith<RouteNotifier>(
+        [&script] { return std::make_unique<RouteNotifier>(script.loader()); });
+}
+
+}  // namespace
+
+class TestListNotifier : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createdOnFirstReadLoadingAtOnceAndKept() {
+        Script script;
+        ProviderScope scope;
+        useScript(script);
+        QVERIFY(!scope.container().contains<RouteNotifier>());
+
+        RouteNotifier& routes = routeProvider();
+        QCOMPARE(describe(routes.state()), QStringLiteral("loading"));
+        QCOMPARE(script.calls(), 1);
+
+        script.answer(0, Script::data({route(1, "Douala"), route(2, "Kribi")}));
+        QTRY_COMPARE(describe(routes.state()), QStringLiteral("data:Douala,Kribi"));
+        QCOMPARE(&routeProvider(), &routes);
+        QCOMPARE(script.calls(), 1);
+    }
+
+    void reloadPassesThroughLoading() {
+        Script script;
+        ProviderScope scope;
+        useScript(script);
+        RouteNotifier& routes = routeProvider();
+        script.answer(0, Script::data({route(1, "Douala")}));
+        QTRY_VERIFY(routes.state().hasData());
+
+        QStringList seen;
+        connect(&routes, &Notifier::changed, this, [&] { seen << describe(routes.state()); });
+        auto reload = routes.getAllRoutes();
+        script.answer(1, Script::data({route(3, "Edea")}));
+        waitFor(std::move(reload));
+        QCOMPARE(seen, (QStringList{"loading", "data:Edea"}));
+    }
+
+    void overlappingLoadsLastToEndWins_data() {
+        QTest::addColumn<QList<int>>("endOrder");
+        QTest::addColumn<QStringList>("seen");
+
+        // Call 0 is the load at creation and answers data, call 1 a reload that answers an error.
+        QTest::newRow("reload ends last") << QList{0, 1} << QStringList{"loading", "data:Douala", "error:E"};
+        QTest::newRow("creation load ends last") << QList{1, 0} << QStringList{"loading", "error:E", "data:Douala"};
+    }
+
+    void overlappingLoadsLastToEndWins() {
+        QFETCH(QList<int>, endOrder);
+        QFETCH(QStringList, seen);
+
+        Script script;
+        ProviderScope scope;
+        useScript(script);
+        RouteNotifier& routes = routeProvider();
+        QStringList states;
+        connect(&routes, &Notifier::changed, this, [&] { states << describe(routes.state()); });
+        auto reload = routes.getAllRoutes();
+        QCOMPARE(script.calls(), 2);
+
+        const QList<Script::Response> answers{Script::data({route(1, "Douala")}), Script::error("E")};
+        qsizetype expected = states.size();
+        for (const int call : endOrder) {
+            script.answer(call, answers[call]);
+            ++expected;
+            QTRY_COMPARE(states.size(), expected);
+        }
+        waitFor(std::move(reload));
+        QCOMPARE(states, seen);
+    }
+
+    void failuresBecomeTheErrorState() {
+        Script script;
+        ProviderScope scope;
+        useScript(script);
+        RouteNotifier& routes = routeProvider();
+
+        script.answer(0, Script::error(errors::kUnauthorized));
+        QTRY_COMPARE(describe(routes.state()), QStringLiteral("error:") + errors::kUnauthorized);
+
+        auto reload = routes.getAllRoutes();
+        script.fail(1, std::make_exception_ptr(std::runtime_error("lecture impossible")));
+        waitFor(std::move(reload));
+        QCOMPARE(describe(routes.state()), QStringLiteral("error:lecture impossible"));
+    }
+
+    void replacingTheContainerDuringALoadIsSafe() {
+        Script script;
+        ProviderScope scope;
+        useScript(script);
+        auto reload = routeProvider().getAllRoutes();
+        QSignalSpy destroyed(&routeProvider(), &QObject::destroyed);
+
+        ProviderContainer::replace();
+        QCOMPARE(destroyed.count(), 1);
+        script.answer(1, Script::data({route(1, "Douala")}));
+        waitFor(std::move(reload));
+        script.answer(0, Script::data({}));
+        QTest::qWait(10);
+
+        // The new container makes its own holder, with its own load.
+        useScript(script);
+        QCOMPARE(describe(routeProvider().state()), QStringLiteral("loading"));
+        QCOMPARE(script.calls(), 3);
+        script.answer(2, Script::data({route(2, "Kribi")}));
+        QTRY_COMPARE(describe(routeProvider().state()), QStringLiteral("data:Kribi"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListNotifier)
+#include "tst_list_notifier.moc"
