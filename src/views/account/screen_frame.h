@@ -1,0 +1,43 @@
+#pragma once
+#include <QColor>
+#include <QMargins>
+#include <QString>
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// The frame that the account screens share: a white top bar over a white scrolling column.
+namespace screen_frame {
+
+// The widest a form column grows on a wide window.
+inline constexpr int kFormMaxWidth = 560;
+
+enum class TitleAlign { Left, Centre };
+
+struct TopBarOptions {
+    QString title;
+    QColor titleColor = Qt::black;
+    TitleAlign align = TitleAlign::Left;
+    // A left arrow that closes the screen, for screens pushed over another.
+    bool back = false;
+};
+
+// Adds the 56-high white bar to `screenLayout`; returns the bar so that actions can be added to its
+// right end with addTopBarAction.
+QWidget* addTopBar(QWidget* screen, QVBoxLayout* screenLayout, const TopBarOptions& options);
+void addTopBarAction(QWidget* topBar, QWidget* action);
+
+// Adds a scroll area that fills the rest of the screen and returns the layout of its column. The
+// column keeps `margins` and, on a wide window, is at most `maxWidth` wide and centred, so that forms
+// do not stretch across the whole desktop.
+QVBoxLayout* addScrollingColumn(QVBoxLayout* screenLayout, const QMargins& margins, int maxWidth,
+                                QScrollArea** scrollArea = nullptr);
+
+// The layout of a screen: white, no margins, top bar and body stacked.
+QVBoxLayout* screenLayout(QWidget* screen);
+
+// A fixed empty space in a column.
+void addGap(QVBoxLayout* column, int height);
+
+}  // namespace screen_frame
