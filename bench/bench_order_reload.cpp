@@ -1,0 +1,176 @@
+// Reloads the order list from a local server through the order holder and reports how long the
+// event loop stalled while it ran, and how long until the holder had its data. The event loop
+// must stay under a frame (16 ms) whatever the size of the list.
+//
+//   bench_order_reload [orderCount=100000] [reloads=5]
+
+#include "order_list_generator.h"
+#include "platform/memory_preferences.h"
+#include "platform/memory_secret_store.h"
+#include "providers/order_provider.h"
+#include "providers/provider_container.h"
+#include "services/api_client.h"
+#include "services/session_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Answers every request with the same JSON body, from its own thread so that sending the answer
+// does not count against the event loop being measured.
+class AnswerServer : public QThread {
+public:
+    explicit AnswerServer(QByteArray body) : m_body(std::move(body)) {}
+
+    ~AnswerServer() override {
+        quit();
+        wait();
+    }
+
+    quint16 startAndWaitForPort() {
+        start();
+        m_ready.acquire();
+        return m_port;
+    }
+
+protected:
+    void run() override {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        m_port = server.serverPort();
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) serve(socket);
+        });
+        m_ready.release();
+        exec();
+    }
+
+private:
+    void serve(QTcpSocket* socket) {
+        auto request = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            *request += socket->readAll();
+            // GET requests only: the end of the headers ends the request.
+            while (request->contains("\r\n\r\n")) {
+                request->remove(0, request->indexOf("\r\n\r\n") + 4);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(m_body.size()) + "\r\n\r\n");
+                socket->write(m_body);
+            }
+        });
+    }
+
+    QByteArray m_body;
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+};
+
+// A 1 ms timer on the event loop under test; the longest interval between two of its ticks is the
+// longest time the loop could not run anything else.
+class StallProbe {
+public:
+    StallProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.restart());
+        });
+    }
+
+    void start() {
+        m_longest = 0;
+        m_sinceTick.start();
+        m_timer.start();
+    }
+
+    qint64 stop() {
+        m_timer.stop();
+        return std::max(m_longest, m_sinceTick.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+struct Figures {
+    qint64 timeToData = 0;
+    qint64 longestStall = 0;
+    bool hasData = false;
+    qsizetype count = 0;
+};
+
+// The first run creates the holder, which loads by itself; the others reload it.
+QCoro::Task<Figures> measureLoad(StallProbe* probe, bool create) {
+    QElapsedTimer clock;
+    probe->start();
+    clock.start();
+    if (create) {
+        OrderNotifier& orders = orderProvider();
+        while (orders.state().isLoading()) co_await qCoro(&orders, &Notifier::changed);
+    } else {
+        co_await orderProvider().getAllOrders();
+    }
+    Figures figures;
+    figures.timeToData = clock.elapsed();
+    // Let whatever the reload left for the event loop run while the probe still watches.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    figures.longestStall = probe->stop();
+    const auto& state = orderProvider().state();
+    figures.hasData = state.hasData();
+    figures.count = state.hasData() ? state.data().size() : 0;
+    co_return figures;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const int orderCount = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    const int reloads = argc > 2 ? std::atoi(argv[2]) : 5;
+
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray body = generateOrderListAnswer(orderCount);
+    std::printf("answer: %d orders, %.1f MB, generated in %lld ms\n", orderCount, body.size() / 1e6,
+                static_cast<long long>(clock.elapsed()));
+
+    AnswerServer server(body);
+    const quint16 port = server.startAndWaitForPort();
+    auto session =
+        std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(), std::make_unique<MemorySecretStore>());
+    const auto client = ApiClient::create(QStringLiteral("http://127.0.0.1:%1").arg(port), std::move(session));
+    ApiClient::setCurrent(client.get());
+
+    StallProbe probe;
+    int worst = 0;
+    for (int run = 0; run <= reloads; ++run) {
+        const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));
+        std::printf("%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms\n",
+                    run == 0 ? "first load" : "reload", run, figures.hasData ? "data" : "NO DATA",
+                    static_cast<long long>(figures.count), static_cast<long long>(figures.timeToData),
+                    static_cast<long long>(figures.longestStall));
+        if (!figures.hasData) return 1;
+        worst = std::max(worst, static_cast<int>(figures.longestStall));
+    }
+    std::printf("worst stall: %d ms (target: under 16 ms)\n", worst);
+    ProviderContainer::replace();
+    ApiClient::setCurrent(nullptr);
+    return 0;
+}
