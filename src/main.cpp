@@ -1,9 +1,39 @@
+#include "platform/keychain_secret_store.h"
+#include "platform/settings_preferences.h"
+#include "providers/provider_container.h"
+#include "services/api_client.h"
+#include "services/session_store.h"
+#include "api_config.h"
+#include "views/main_app.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Mestiva"));
-    label.show();
-    return QApplication::exec();
+    QCoreApplication::setOrganizationName(QStringLiteral("Mestiva"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mestiva"));
+    // Qt's locale data (French month and day names included) is built in: nothing to load first.
+
+    QString whyNot;
+    auto session = std::make_unique<SessionStore>(std::make_unique<SettingsPreferences>(),
+                                                  std::make_unique<KeychainSecretStore>(QStringLiteral("Mestiva")));
+    const std::unique_ptr<ApiClient> client =
+        ApiClient::create(QString::fromUtf8(mestiva::kApiBaseUrl), std::move(session), &whyNot);
+    if (!client) {
+        QMessageBox::critical(nullptr, QStringLiteral("Mestiva"), whyNot);
+        return 1;
+    }
+    ApiClient::setCurrent(client.get());
+
+    int status = 0;
+    {
+        // Holders live for the run and go before the client they request through.
+        const ProviderScope scope;
+        MainApp window;
+        window.show();
+        status = QApplication::exec();
+    }
+    ApiClient::setCurrent(nullptr);
+    return status;
 }

@@ -38,7 +38,8 @@ inline constexpr int kMinWindowHeight = 600;
 
 inline const QString kFontFamily = QStringLiteral("Roboto");
 
-// Registers the embedded fonts; idempotent, and done implicitly by font().
+// Makes the embedded resources (fonts, images) available and registers the fonts; idempotent, and done
+// implicitly by font().
 void loadFonts();
 
 // Roboto at `pixelSize` logical pixels; `weight` on the 100..900 scale (400 regular, 700 bold).

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class Navigator;
+
+// The application's window: title, icon, theme and Qt's own dialog texts in French or English, and the
+// stack of screens whose first page is the splash screen with the no-connection banner over it.
+class MainApp : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainApp(QWidget* parent = nullptr);
+
+    [[nodiscard]] Navigator* navigator() const { return _navigator; }
+
+    // "fr" or "en": the first of the system's preferred languages that the application speaks, else "en".
+    [[nodiscard]] static QString chooseLanguage(const QStringList& uiLanguages);
+
+private:
+    static void _installTranslations();
+    static void _applyTheme();
+
+    Navigator* _navigator;
+};

@@ -1,0 +1,61 @@
+#include "views/master_app.h"
+
+#include "views/command/home_screen.h"
+#include "views/composants/bottom_nav_bar.h"
+#include "views/routes.h"
+
+#include <QVBoxLayout>
+
+MasterAppScreen::MasterAppScreen(QWidget* parent)
+    : QWidget(parent),
+      _layout(new QVBoxLayout(this)),
+      _bar(new BottomNavBar({
+          {QStringLiteral("Accueil"), QStringLiteral("home")},
+          {QStringLiteral("Cmdes"), QStringLiteral("restaurant_menu")},
+          {QStringLiteral("Stats"), QStringLiteral("bar_chart"), false},
+          {QStringLiteral("Menus"), QStringLiteral("fastfood")},
+          {QStringLiteral("Compte"), QStringLiteral("account_circle")},
+      })) {
+    setObjectName(QStringLiteral("masterAppScreen"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _body = _buildTab(_selectedIndex);
+    _layout->addWidget(_body, 1);
+    _layout->addWidget(_bar);
+    connect(_bar, &BottomNavBar::tabTapped, this, &MasterAppScreen::_changeTab);
+}
+
+void MasterAppScreen::_changeTab(int index) {
+    if (index == _selectedIndex || index < 0 || index > 4) {
+        return;
+    }
+    _selectedIndex = index;
+    _bar->setCurrentIndex(index);
+    QWidget* next = _buildTab(index);
+    QWidget* previous = std::exchange(_body, next);
+    _layout->replaceWidget(previous, next);
+    previous->hide();
+    // The old tab may be the one whose handler asked for the change.
+    previous->deleteLater();
+    next->show();
+}
+
+QWidget* MasterAppScreen::_buildTab(int index) {
+    switch (index) {
+    case 1:
+        return routes::commandesScreen();
+    case 2:
+        return routes::statsScreen();
+    case 3:
+        return routes::menusScreen();
+    case 4:
+        return routes::accountScreen();
+    default:
+        return new HomeScreen([this](int tab) { _changeTab(tab); });
+    }
+}

@@ -1,0 +1,58 @@
+#include "views/routes.h"
+
+#include "views/account/account_screen.h"
+#include "views/auth/login_screen.h"
+#include "views/composants/placeholder_screen.h"
+#include "views/master_app.h"
+
+namespace routes {
+
+QWidget* loginScreen() {
+    return new LoginScreen;
+}
+
+QWidget* masterAppScreen() {
+    return new MasterAppScreen;
+}
+
+QWidget* commandesScreen() {
+    return new PlaceholderScreen(QStringLiteral("Commandes"), PlaceholderScreen::Kind::Tab);
+}
+
+QWidget* statsScreen() {
+    return new PlaceholderScreen(QStringLiteral("Statistiques"), PlaceholderScreen::Kind::Tab);
+}
+
+QWidget* menusScreen() {
+    return new PlaceholderScreen(QStringLiteral("Menus"), PlaceholderScreen::Kind::Tab);
+}
+
+QWidget* accountScreen() {
+    return new AccountScreen;
+}
+
+QWidget* busCmdScreen() {
+    return new PlaceholderScreen(QStringLiteral("Commande Bus"), PlaceholderScreen::Kind::Pushed);
+}
+
+QWidget* persoCmdScreen() {
+    return new PlaceholderScreen(QStringLiteral("Commande individuelle"), PlaceholderScreen::Kind::Pushed);
+}
+
+QWidget* addPurchaseScreen() {
+    return new PlaceholderScreen(QStringLiteral("Ajouter un achat"), PlaceholderScreen::Kind::Pushed);
+}
+
+QWidget* companiesScreen() {
+    return new PlaceholderScreen(QStringLiteral("Compagnies"), PlaceholderScreen::Kind::Pushed);
+}
+
+QWidget* productsScreen() {
+    return new PlaceholderScreen(QStringLiteral("Produits"), PlaceholderScreen::Kind::Pushed);
+}
+
+QWidget* transactionsScreen() {
+    return new PlaceholderScreen(QStringLiteral("Transactions"), PlaceholderScreen::Kind::Pushed);
+}
+
+} // namespace routes
