@@ -19,7 +19,9 @@ struct ApiResponse {
 // Request headers in the order they are sent.
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
-[[nodiscard]] inline Headers setHeaders() { return {{"Accept", "application/json"}}; }
+[[nodiscard]] inline Headers setHeaders() {
+    return {{"Accept", "application/json"}};
+}
 
 // An empty token still gives the header, as "Bearer ".
 [[nodiscard]] inline Headers setHeadersToken(const QString& token) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/preferences.h"
+
+#include <QHash>
+#include <QVariant>
+
+// Preferences kept for the lifetime of the object.
+class MemoryPreferences : public Preferences {
+public:
+    [[nodiscard]] std::optional<QString> text(const QString& key) const override;
+    [[nodiscard]] std::optional<qint64> integer(const QString& key) const override;
+    void setText(const QString& key, const QString& value) override;
+    void setInteger(const QString& key, qint64 value) override;
+    void clear() override { m_values.clear(); }
+
+    [[nodiscard]] const QHash<QString, QVariant>& values() const { return m_values; }
+
+private:
+    QHash<QString, QVariant> m_values;
+};

@@ -1,0 +1,84 @@
+#include "services/answer_body.h"
+
+#include <QStringDecoder>
+
+#include <stdexcept>
+
+namespace api {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    throw json::ReadError(what);
+}
+
+struct MediaType {
+    QByteArray type;
+    std::optional<QByteArray> charset;
+};
+
+MediaType parseContentType(const QByteArray& contentType) {
+    const QList<QByteArray> parts = contentType.split(';');
+    MediaType media{parts.value(0).trimmed().toLower(), std::nullopt};
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts.at(i).trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset") continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        media.charset = value;
+    }
+    return media;
+}
+
+QString decodeWith(QStringDecoder decoder, const QByteArray& body) {
+    QString text = decoder.decode(body);
+    if (decoder.hasError()) fail("body is not valid in its charset");
+    return text;
+}
+
+}  // namespace
+
+QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
+    const MediaType media = parseContentType(contentType);
+    if (media.charset) {
+        QStringDecoder named(media.charset->constData());
+        if (named.isValid()) return decodeWith(std::move(named), body);
+    } else if (media.type == "application/json") {
+        return decodeWith(QStringDecoder(QStringDecoder::Utf8), body);
+    }
+    return QString::fromLatin1(body);
+}
+
+const json::ObjectReader& AnswerBody::object() {
+    if (!m_object) {
+        const QByteArray utf8 = decodeBody(m_answer.contentType, m_answer.body).toUtf8();
+        simdjson::dom::element root;
+        if (m_parser.parse(utf8.constData(), static_cast<size_t>(utf8.size())).get(root) !=
+            simdjson::SUCCESS) {
+            fail("body is not JSON");
+        }
+        m_object.emplace(root);
+    }
+    return *m_object;
+}
+
+json::Element required(const json::ObjectReader& body, std::string_view key) {
+    const auto value = body.find(key);
+    if (!value) fail("expected a value");
+    return *value;
+}
+
+QString firstValidationMessage(const json::ObjectReader& body) {
+    const json::Element value = required(body, "errors");
+    if (!value.is_object()) fail("expected an object of messages");
+    const simdjson::dom::object errors(value);
+    if (errors.begin() == errors.end()) fail("no validation message");
+    const json::Element messages = errors.begin().value();
+    if (!messages.is_array()) fail("expected a list of messages");
+    const simdjson::dom::array list(messages);
+    if (list.begin() == list.end() || !(*list.begin()).is_string()) fail("expected a message text");
+    return json::toQString(std::string_view(*list.begin()));
+}
+
+}  // namespace api

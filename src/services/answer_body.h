@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/json_reader.h"
+#include "services/api_client.h"
+
+#include <QList>
+#include <QString>
+
+#include <simdjson.h>
+
+#include <optional>
+#include <string_view>
+
+namespace api {
+
+// The answer's body as text, by the charset of its content type: a charset Qt knows is used as
+// named, "application/json" without one is UTF-8, everything else Latin-1. Throws on bytes that
+// are not valid in the charset.
+[[nodiscard]] QString decodeBody(const QByteArray& contentType, const QByteArray& body);
+
+// The body of one answer, decoded and parsed when first asked for. Lives on the reading thread
+// only: the records read from it own their data.
+class AnswerBody {
+public:
+    explicit AnswerBody(const HttpAnswer& answer) : m_answer(answer) {}
+
+    // The body as a JSON object; throws when it is not one.
+    [[nodiscard]] const json::ObjectReader& object();
+
+private:
+    const HttpAnswer& m_answer;
+    simdjson::dom::parser m_parser;
+    std::optional<json::ObjectReader> m_object;
+};
+
+// The value under `key`, which must be there (not null).
+[[nodiscard]] json::Element required(const json::ObjectReader& body, std::string_view key);
+
+// The list under `key`: a JSON array of objects, each read by the record, in array order.
+template <typename Record>
+[[nodiscard]] QList<Record> listAt(const json::ObjectReader& body, std::string_view key) {
+    return json::readList<Record>(required(body, key));
+}
+
+// The object under `key`, read by the record.
+template <typename Record>
+[[nodiscard]] Record objectAt(const json::ObjectReader& body, std::string_view key) {
+    const json::Element value = required(body, key);
+    if (!value.is_object()) throw json::ReadError("expected an object");
+    const json::ReadScope scope;
+    return Record::fromJson(value);
+}
+
+// The first text of the list under the first key of the "errors" object, in body order.
+[[nodiscard]] QString firstValidationMessage(const json::ObjectReader& body);
+
+}  // namespace api

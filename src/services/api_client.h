@@ -1,0 +1,68 @@
+#pragma once
+
+#include "models/api_response.h"
+#include "services/session_store.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One request as it goes out: the path is appended to the base URL unchanged.
+struct HttpRequest {
+    QByteArray method;
+    QString path;
+    Headers headers;
+    std::optional<QByteArray> body;
+    // Writes the status and the raw body of the answer to the standard output.
+    bool logAnswer = false;
+};
+
+// A complete HTTP answer, whatever its status.
+struct HttpAnswer {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// The one network manager of the application, the backend's base URL and the signed-in session.
+class ApiClient {
+public:
+    // Refuses a base URL over which the bearer token would travel in clear (plain http to anything
+    // but this machine); `whyNot` then tells why.
+    [[nodiscard]] static std::unique_ptr<ApiClient> create(QString baseUrl,
+                                                           std::unique_ptr<SessionStore> session,
+                                                           QString* whyNot = nullptr);
+    ~ApiClient();
+    ApiClient(const ApiClient&) = delete;
+    ApiClient& operator=(const ApiClient&) = delete;
+
+    [[nodiscard]] static bool isAcceptableBaseUrl(const QString& baseUrl);
+
+    // The client requests go through. main installs one for the run, a test fixture its own.
+    [[nodiscard]] static ApiClient& current();
+    [[nodiscard]] static ApiClient* currentOrNull();
+    static void setCurrent(ApiClient* client);
+
+    [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
+    [[nodiscard]] SessionStore& session() { return *m_session; }
+
+    // No value when no complete answer arrived (refused, reset or cut connection, TLS failure).
+    QCoro::Task<std::optional<HttpAnswer>> send(HttpRequest request);
+
+private:
+    ApiClient(QString baseUrl, std::unique_ptr<SessionStore> session);
+
+    QString m_baseUrl;
+    std::unique_ptr<SessionStore> m_session;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+// The current client's base URL, without a trailing '/'.
+[[nodiscard]] QString apiBaseUrl();

@@ -1,0 +1,77 @@
+#include "services/api_request.h"
+
+#include <QUrl>
+
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+
+namespace api {
+namespace {
+
+QByteArray formEncode(const QString& text) {
+    return QUrl::toPercentEncoding(text, " ").replace(' ', '+');
+}
+
+void checkNumbers(const nlohmann::ordered_json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+        throw std::invalid_argument("a JSON number must be finite");
+    }
+    if (value.is_structured()) {
+        for (const auto& element : value) checkNumbers(element);
+    }
+}
+
+}  // namespace
+
+QByteArray formBody(const FormFields& fields) {
+    QByteArray body;
+    for (const auto& [key, value] : fields) {
+        if (!body.isEmpty()) body += '&';
+        body += formEncode(key) + '=' + formEncode(value);
+    }
+    return body;
+}
+
+QByteArray jsonBody(const nlohmann::ordered_json& object) {
+    // nlohmann writes NaN as null, which would send a different value than the one given.
+    checkNumbers(object);
+    return QByteArray::fromStdString(object.dump());
+}
+
+QString restaurantPath(const QString& path, const Session& session) {
+    return path + QLatin1Char('/') + QString::number(session.restaurantId);
+}
+
+HttpRequest get(QString path, Headers headers) {
+    return HttpRequest{"GET", std::move(path), std::move(headers), std::nullopt};
+}
+
+HttpRequest post(QString path, Headers headers) {
+    return HttpRequest{"POST", std::move(path), std::move(headers), std::nullopt};
+}
+
+HttpRequest postForm(QString path, Headers headers, const FormFields& fields) {
+    headers.append(std::pair<QByteArray, QByteArray>("Content-Type",
+                                                     "application/x-www-form-urlencoded; charset=utf-8"));
+    return HttpRequest{"POST", std::move(path), std::move(headers), formBody(fields)};
+}
+
+HttpRequest postJson(QString path, const QString& token, const nlohmann::ordered_json& object) {
+    Headers headers{{"Authorization", "Bearer " + token.toUtf8()},
+                    {"Accept", "application/json"},
+                    {"Content-Type", "application/json; charset=utf-8"}};
+    return HttpRequest{"POST", std::move(path), std::move(headers), jsonBody(object)};
+}
+
+QString backendErrorText(AnswerBody& body, std::string_view key) {
+    return body.object().text(key).value_or(errors::kGeneric);
+}
+
+void logAnswer(const HttpAnswer& answer) {
+    std::cout << answer.status << '\n';
+    std::cout.write(answer.body.constData(), answer.body.size());
+    std::cout << std::endl;
+}
+
+}  // namespace api

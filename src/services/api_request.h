@@ -1,0 +1,145 @@
+#pragma once
+
+#include "models/api_response.h"
+#include "services/answer_body.h"
+#include "services/api_client.h"
+#include "services/base_service.h"
+#include "services/error_texts.h"
+
+#include <QList>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+// The request skeleton every backend request follows: read the session values it needs, build and
+// send the request, then decode the answer and map its status on a worker thread. Any failure on
+// the way ends as the connection error text; nothing is thrown to the caller.
+namespace api {
+
+struct Session {
+    QString token;
+    qint64 restaurantId = 0;
+};
+
+enum class Needs { Nothing, Token, TokenAndRestaurant };
+
+using FormFields = QList<std::pair<QString, QString>>;
+
+// UTF-8, form-encoded; a blank in a key or value becomes '+'.
+[[nodiscard]] QByteArray formBody(const FormFields& fields);
+// Throws on a value JSON cannot hold (a NaN or infinite number).
+[[nodiscard]] QByteArray jsonBody(const nlohmann::ordered_json& object);
+
+// `path` followed by "/" and the restaurant id.
+[[nodiscard]] QString restaurantPath(const QString& path, const Session& session);
+
+[[nodiscard]] HttpRequest get(QString path, Headers headers);
+// A POST without a body.
+[[nodiscard]] HttpRequest post(QString path, Headers headers);
+// The header set given, then the form content type.
+[[nodiscard]] HttpRequest postForm(QString path, Headers headers, const FormFields& fields);
+// Sent with the JSON header set.
+[[nodiscard]] HttpRequest postJson(QString path, const QString& token, const nlohmann::ordered_json& object);
+
+// Builds the request once the session values are known. Runs on the calling thread; may throw.
+using Builder = std::function<HttpRequest(const Session&)>;
+
+// Maps the status and reads the payload. Runs on a worker thread, so it must only use what it
+// holds by value; may throw.
+template <typename T>
+using Reader = std::function<void(int status, AnswerBody& body, ApiResponse<T>& response)>;
+
+// 200 reads the payload, 401 is the authorization text, anything else the generic text.
+template <typename T, typename OnSuccess>
+void standardOutcome(int status, AnswerBody& body, ApiResponse<T>& response, OnSuccess readSuccess) {
+    if (status == 200) {
+        readSuccess(body.object(), response);
+    } else if (status == 401) {
+        response.error = errors::kUnauthorized;
+    } else {
+        response.error = errors::kGeneric;
+    }
+}
+
+// An error text the backend gives under `key`; the generic text when it gives none, so that a
+// failure is never taken for a success.
+[[nodiscard]] QString backendErrorText(AnswerBody& body, std::string_view key);
+
+void logAnswer(const HttpAnswer& answer);
+
+template <typename T>
+ApiResponse<T> readAnswer(HttpAnswer answer, Reader<T> read) {
+    ApiResponse<T> response;
+    try {
+        AnswerBody body(answer);
+        read(answer.status, body, response);
+    } catch (...) {
+        response.error = errors::kConnection;
+    }
+    return response;
+}
+
+template <typename T>
+QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) {
+    ApiResponse<T> response;
+    try {
+        ApiClient* client = ApiClient::currentOrNull();
+        if (!client) {
+            response.error = errors::kConnection;
+            co_return response;
+        }
+        Session session;
+        if (needs != Needs::Nothing) session.token = co_await base_service::getToken();
+        if (needs == Needs::TokenAndRestaurant)
+            session.restaurantId = co_await base_service::getRestaurantId();
+        const HttpRequest request = build(session);
+        std::optional<HttpAnswer> answer = co_await client->send(request);
+        if (!answer) {
+            response.error = errors::kConnection;
+            co_return response;
+        }
+        if (request.logAnswer) logAnswer(*answer);
+        response = co_await QtConcurrent::run(&readAnswer<T>, std::move(*answer), read);
+    } catch (...) {
+        response.error = errors::kConnection;
+    }
+    co_return response;
+}
+
+// The standard mapping with the record under `key` as payload and "message" (text or null) as
+// message.
+template <typename Record>
+[[nodiscard]] Reader<Record> recordWithMessage(std::string key) {
+    return [key](int status, AnswerBody& body, ApiResponse<Record>& response) {
+        standardOutcome(status, body, response,
+                        [&key](const json::ObjectReader& object, ApiResponse<Record>& r) {
+                            r.data = objectAt<Record>(object, key);
+                            r.message = object.text("message");
+                        });
+    };
+}
+
+// GET of the restaurant's records: `path`, "/" and the restaurant id, with the token header set;
+// the standard mapping with the list under `key` as payload.
+template <typename Record>
+QCoro::Task<ApiResponse<QList<Record>>> restaurantList(QString path, std::string key) {
+    return perform<QList<Record>>(
+        Needs::TokenAndRestaurant,
+        [path](const Session& session) {
+            return get(restaurantPath(path, session), setHeadersToken(session.token));
+        },
+        [key](int status, AnswerBody& body, ApiResponse<QList<Record>>& response) {
+            standardOutcome(status, body, response, [&key](const json::ObjectReader& object, auto& r) {
+                r.data = listAt<Record>(object, key);
+            });
+        });
+}
+
+}  // namespace api

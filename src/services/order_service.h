@@ -1,0 +1,28 @@
+#pragma once
+
+#include "models/api_response.h"
+#include "models/order.h"
+#include "models/order_item.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+namespace order_service {
+
+QCoro::Task<ApiResponse<QList<Order>>> getOrders();
+QCoro::Task<ApiResponse<Order>> changeOrderStatut(qint64 orderId, QString statut);
+// Delivered, with the seats whose meals came back.
+QCoro::Task<ApiResponse<Order>> changeOrderStatutWithReturn(qint64 orderId, QStringList returnedSeats);
+
+// New orders start as "waiting"; ids and the total travel as text.
+QCoro::Task<ApiResponse<Order>> creatBusOrder(QString note, QList<OrderItem> items, qint64 vehiculeId,
+                                              qint64 routeId, QString collectorName, double total);
+// `addressId` 0: the delivery place was typed, not picked from the known addresses.
+QCoro::Task<ApiResponse<Order>> creatIndividualOrder(QString deliveryPlace, qint64 addressId, QString note,
+                                                     QList<OrderItem> items, QString customerName,
+                                                     QString customerPhone, double total);
+
+}  // namespace order_service

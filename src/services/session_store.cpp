@@ -1,0 +1,54 @@
+#include "services/session_store.h"
+
+namespace {
+
+const QString kToken = QStringLiteral("token");
+const QString kUserId = QStringLiteral("userId");
+const QString kRestaurantId = QStringLiteral("restaurantId");
+const QString kUser = QStringLiteral("user");
+
+}  // namespace
+
+SessionStore::SessionStore(std::unique_ptr<Preferences> preferences, std::unique_ptr<SecretStore> secrets)
+    : m_preferences(std::move(preferences)), m_secrets(std::move(secrets)) {}
+
+QCoro::Task<QString> SessionStore::token() {
+    if (!m_token) {
+        const auto stored = co_await m_secrets->read(kToken);
+        // A write made while the read was going on wins.
+        if (!m_token) m_token = stored.value_or(QString());
+    }
+    co_return *m_token;
+}
+
+QCoro::Task<> SessionStore::setToken(QString token) {
+    m_token = token;
+    // When no secret store answers the token stays in memory only: it is never written in clear.
+    co_await m_secrets->write(kToken, token);
+}
+
+std::optional<qint64> SessionStore::restaurantId() const {
+    return m_preferences->integer(kRestaurantId);
+}
+
+void SessionStore::setRestaurantId(qint64 id) {
+    m_preferences->setInteger(kRestaurantId, id);
+}
+
+void SessionStore::setUserId(qint64 id) {
+    m_preferences->setInteger(kUserId, id);
+}
+
+std::optional<QString> SessionStore::user() const {
+    return m_preferences->text(kUser);
+}
+
+void SessionStore::setUser(const QString& userJson) {
+    m_preferences->setText(kUser, userJson);
+}
+
+QCoro::Task<> SessionStore::clear() {
+    m_token = QString();
+    m_preferences->clear();
+    co_await m_secrets->remove(kToken);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/preferences.h"
+#include "platform/secret_store.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The signed-in session: "userId", "restaurantId" and "user" in the preferences, the token in the
+// secret store. The token read or written last in this run is kept in memory, so a read never waits
+// for a write and a secret store that does not answer keeps the session for the run only.
+class SessionStore {
+public:
+    SessionStore(std::unique_ptr<Preferences> preferences, std::unique_ptr<SecretStore> secrets);
+
+    QCoro::Task<QString> token();
+    QCoro::Task<> setToken(QString token);
+
+    [[nodiscard]] std::optional<qint64> restaurantId() const;
+    void setRestaurantId(qint64 id);
+    void setUserId(qint64 id);
+    [[nodiscard]] std::optional<QString> user() const;
+    void setUser(const QString& userJson);
+
+    // Removes every preference and the stored token.
+    QCoro::Task<> clear();
+
+    [[nodiscard]] Preferences& preferences() { return *m_preferences; }
+    [[nodiscard]] SecretStore& secrets() { return *m_secrets; }
+
+private:
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::optional<QString> m_token;
+};

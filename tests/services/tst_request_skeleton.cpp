@@ -1,0 +1,160 @@
+#include "services/auth_service.h"
+#include "services/error_texts.h"
+#include "services/user/user_service.h"
+#include "services/utilities/route_service.h"
+#include "support/printers.h"
+#include "support/test_backend.h"
+#include "support/wait_for.h"
+
+#include <QtTest/QTest>
+
+// What every request shares: headers, session values in the request, how an answer's bytes are
+// read, and how a broken exchange ends.
+class TestRequestSkeleton : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tokenHeaderSetInOrder();
+    void emptyTokenStillSendsBearer();
+    void missingRestaurantIdGivesZero();
+    void brokenExchangeGivesConnectionText_data();
+    void brokenExchangeGivesConnectionText();
+    void bodyReadByCharset_data();
+    void bodyReadByCharset();
+    void unsafeBaseUrlRefused_data();
+    void unsafeBaseUrlRefused();
+};
+
+namespace {
+
+// Our headers among the ones Qt adds, in the order they were received.
+QList<QByteArray> ourHeaders(const RecordedRequest& request) {
+    static const QList<QByteArray> ours{"Accept", "Authorization", "Content-Type"};
+    QList<QByteArray> names;
+    for (const QByteArray& name : request.headerNames()) {
+        if (ours.contains(name)) names.append(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+void TestRequestSkeleton::tokenHeaderSetInOrder() {
+    TestBackend backend;
+    backend.setToken(QStringLiteral("abc|123"));
+    backend.setRestaurantId(7);
+    backend.server().answer(200, R"({"routes":[]})");
+
+    const auto response = waitFor(route_service::getRoutes());
+
+    QVERIFY(!response.error);
+    const RecordedRequest request = backend.server().lastRequest();
+    QCOMPARE(request.method, "GET");
+    QCOMPARE(request.path, "/api/routes/7");
+    QCOMPARE(ourHeaders(request), (QList<QByteArray>{"Accept", "Authorization"}));
+    QCOMPARE(request.header("Accept"), "application/json");
+    QCOMPARE(request.header("Authorization"), "Bearer abc|123");
+    QVERIFY(!request.hasHeader("Cookie"));
+}
+
+void TestRequestSkeleton::emptyTokenStillSendsBearer() {
+    TestBackend backend;
+    backend.server().answer(401, R"({"message":"Unauthenticated."})");
+
+    const auto response = waitFor(user_service::getUserDetails());
+
+    QCOMPARE(backend.server().lastRequest().header("Authorization"), "Bearer ");
+    QCOMPARE(response.error, errors::kUnauthorized);
+}
+
+void TestRequestSkeleton::missingRestaurantIdGivesZero() {
+    TestBackend backend;
+    backend.server().answer(200, R"({"routes":[]})");
+    (void)waitFor(route_service::getRoutes());
+    QCOMPARE(backend.server().lastRequest().path, "/api/routes/0");
+}
+
+void TestRequestSkeleton::brokenExchangeGivesConnectionText_data() {
+    QTest::addColumn<ScriptedAnswer>("answer");
+    QTest::newRow("dropped") << ScriptedAnswer::drop();
+    QTest::newRow("body cut") << ScriptedAnswer::cutBody(200, R"({"routes":[{"id":1,"name":"Nord"}]})");
+    QTest::newRow("error body cut") << ScriptedAnswer::cutBody(401, R"({"message":"Unauthenticated."})");
+    QTest::newRow("not JSON") << ScriptedAnswer::json(200, "<html>oops</html>");
+    QTest::newRow("empty body") << ScriptedAnswer::json(200, "");
+    QTest::newRow("list not an object") << ScriptedAnswer::json(200, "[]");
+    QTest::newRow("key missing") << ScriptedAnswer::json(200, R"({"data":[]})");
+    QTest::newRow("key null") << ScriptedAnswer::json(200, R"({"routes":null})");
+    QTest::newRow("object for list") << ScriptedAnswer::json(200, R"({"routes":{"id":1}})");
+    QTest::newRow("element refused") << ScriptedAnswer::json(200, R"({"routes":[{"id":"one"}]})");
+    QTest::newRow("bad UTF-8") << ScriptedAnswer::json(200, "{\"routes\":[],\"x\":\"\xC3\x28\"}");
+}
+
+void TestRequestSkeleton::brokenExchangeGivesConnectionText() {
+    QFETCH(ScriptedAnswer, answer);
+    TestBackend backend;
+    backend.server().setDefaultAnswer(answer);
+
+    const auto response = waitFor(route_service::getRoutes());
+
+    QCOMPARE(response.error, errors::kConnection);
+    QVERIFY(!response.data);
+}
+
+void TestRequestSkeleton::bodyReadByCharset_data() {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+    const QByteArray utf8 = R"({"message":"Réussi"})";
+    QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << utf8 << u"Réussi"_qs;
+    QTest::newRow("named UTF-8") << QByteArray("text/html; charset=UTF-8") << utf8 << u"Réussi"_qs;
+    QTest::newRow("quoted charset") << QByteArray("text/plain; charset=\"utf-8\"") << utf8 << u"Réussi"_qs;
+    QTest::newRow("other type is Latin-1") << QByteArray("text/html") << utf8 << u"RÃ©ussi"_qs;
+    QTest::newRow("no content type is Latin-1") << QByteArray() << utf8 << u"RÃ©ussi"_qs;
+    QTest::newRow("unknown charset is Latin-1")
+        << QByteArray("application/json; charset=x-unknown") << utf8 << u"RÃ©ussi"_qs;
+    QTest::newRow("named Latin-1") << QByteArray("application/json; charset=ISO-8859-1")
+                                   << QByteArray("{\"message\":\"R\xE9ussi\"}") << u"Réussi"_qs;
+    QTest::newRow("named UTF-16") << QByteArray("application/json; charset=utf-16le")
+                                  << QByteArray(reinterpret_cast<const char*>(u"{\"message\":\"Réussi\"}"),
+                                                40)
+                                  << u"Réussi"_qs;
+}
+
+void TestRequestSkeleton::bodyReadByCharset() {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    TestBackend backend;
+    backend.server().setDefaultAnswer({200, contentType, body, ScriptedAnswer::Mode::Answer});
+
+    const auto response = waitFor(auth_service::logoutUser());
+
+    QCOMPARE(response.error, std::nullopt);
+    QCOMPARE(response.message, expected);
+}
+
+void TestRequestSkeleton::unsafeBaseUrlRefused_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("https") << u"https://api.example.com"_qs << true;
+    QTest::newRow("loopback http") << u"http://127.0.0.1:8000"_qs << true;
+    QTest::newRow("localhost http") << u"http://localhost:8000"_qs << true;
+    QTest::newRow("ipv6 loopback") << u"http://[::1]:8000"_qs << true;
+    QTest::newRow("remote http") << u"http://api.example.com"_qs << false;
+    QTest::newRow("lan http") << u"http://192.168.1.10:8000"_qs << false;
+    QTest::newRow("lookalike host") << u"http://127.0.0.1.example.com"_qs << false;
+    QTest::newRow("no host") << u"https://"_qs << false;
+    QTest::newRow("other scheme") << u"ftp://127.0.0.1"_qs << false;
+}
+
+void TestRequestSkeleton::unsafeBaseUrlRefused() {
+    QFETCH(QString, url);
+    QFETCH(bool, accepted);
+    QString whyNot;
+    const auto client = ApiClient::create(url, nullptr, &whyNot);
+    QCOMPARE(client != nullptr, accepted);
+    QCOMPARE(whyNot.isEmpty(), accepted);
+}
+
+QTEST_GUILESS_MAIN(TestRequestSkeleton)
+#include "tst_request_skeleton.moc"

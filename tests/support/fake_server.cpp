@@ -1,0 +1,174 @@
+#include "support/fake_server.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace {
+
+// A complete request at the start of `buffer`; its length in `consumed`.
+std::optional<RecordedRequest> takeRequest(const QByteArray& buffer, qsizetype& consumed) {
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0) return std::nullopt;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    RecordedRequest request;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r')) line.chop(1);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArray name = line.left(colon);
+        // Kept as sent apart from the blank after the colon: "Bearer " must stay "Bearer ".
+        QByteArray value = line.mid(colon + 1);
+        if (value.startsWith(' ')) value.remove(0, 1);
+        request.headers.append({name, value});
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) contentLength = value.toLongLong();
+    }
+    const qsizetype bodyStart = headerEnd + 4;
+    if (buffer.size() < bodyStart + contentLength) return std::nullopt;
+    request.body = buffer.mid(bodyStart, contentLength);
+    consumed = bodyStart + contentLength;
+    return request;
+}
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 422:
+            return "Unprocessable Content";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
+    }
+}
+
+}  // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+QList<QByteArray> RecordedRequest::headerNames() const {
+    QList<QByteArray> names;
+    for (const auto& entry : headers) names.append(entry.first);
+    return names;
+}
+
+FakeServer::FakeServer(QObject* parent) : QObject(parent) {
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeServer::onNewConnection);
+    if (!m_server.listen(QHostAddress::LocalHost, 0)) qFatal("FakeServer: cannot listen on 127.0.0.1");
+}
+
+FakeServer::~FakeServer() {
+    m_server.close();
+    for (QTcpSocket* socket : m_buffers.keys()) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+}
+
+QString FakeServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+void FakeServer::setRoute(const QByteArray& method, const QByteArray& path, ScriptedAnswer answer) {
+    for (auto& route : m_routes) {
+        if (route.first == std::pair(method, path)) {
+            route.second = std::move(answer);
+            return;
+        }
+    }
+    m_routes.append({{method, path}, std::move(answer)});
+}
+
+RecordedRequest FakeServer::lastRequest() const {
+    return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last();
+}
+
+void FakeServer::answerPending(int index, ScriptedAnswer answer) {
+    QTcpSocket* socket = m_pending.takeAt(index);
+    respond(socket, answer);
+}
+
+void FakeServer::onNewConnection() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        // The server owns its sockets; they go when the peer closes or the server is destroyed.
+        socket->setParent(nullptr);
+        m_buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            m_pending.removeAll(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeServer::onReadyRead(QTcpSocket* socket) {
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    qsizetype consumed = 0;
+    const auto request = takeRequest(buffer, consumed);
+    if (!request) return;
+    // Every answer closes its connection, so one request is read from each.
+    buffer.clear();
+    m_requests.append(*request);
+    const ScriptedAnswer answer = nextAnswer(*request);
+    if (answer.mode == ScriptedAnswer::Mode::Hang) {
+        m_pending.append(socket);
+    } else {
+        respond(socket, answer);
+    }
+    emit requestReceived();
+}
+
+ScriptedAnswer FakeServer::nextAnswer(const RecordedRequest& request) {
+    const QByteArray path = request.path.left(request.path.indexOf('?'));
+    for (const auto& route : m_routes) {
+        if (route.first.first == request.method && route.first.second == path) return route.second;
+    }
+    if (!m_queue.isEmpty()) return m_queue.takeFirst();
+    return m_default;
+}
+
+void FakeServer::respond(QTcpSocket* socket, const ScriptedAnswer& answer) {
+    if (answer.mode == ScriptedAnswer::Mode::Drop) {
+        socket->abort();
+        return;
+    }
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+    if (!answer.contentType.isEmpty()) head += "Content-Type: " + answer.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+    socket->write(answer.mode == ScriptedAnswer::Mode::CutBody ? answer.body.left(answer.body.size() / 2)
+                                                               : answer.body);
+    socket->disconnectFromHost();
+}
