@@ -84,6 +84,8 @@ int main(int argc, char* argv[]) {
         if (!ok || extraOrders < 0) return fail("invalid --seed-orders " + parser.value(ordersOption));
     }
 
+    // Before anything else, so that a stop during seeding or right after start-up is clean too.
+    watchForStop(app);
     int status = 0;
     try {
         QSqlDatabase db = openDatabase(parser.value(dbOption));
@@ -106,7 +108,6 @@ int main(int argc, char* argv[]) {
         if (!host.isLoopback()) qWarning().noquote() << "warning: listening beyond this machine on" << host.toString();
         // Tests read this line to learn the port.
         QTextStream(stdout) << "listening on http://" << host.toString() << ":" << boundPort << Qt::endl;
-        watchForStop(app);
         status = QCoreApplication::exec();
         server.reset();
         qInfo().noquote() << "stopped";
