@@ -2,32 +2,153 @@
 
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace json {
 
-struct ReadScope::Tables {
-    struct RecordKey {
-        const void* tag;
-        qint64 id;
-        bool operator==(const RecordKey&) const = default;
-    };
-    struct RecordKeyHash {
-        std::size_t operator()(const RecordKey& key) const noexcept {
-            return std::hash<qint64>{}(key.id) * 31 + std::hash<const void*>{}(key.tag);
+namespace {
+
+std::uint64_t mix(std::uint64_t value) {
+    value ^= value >> 31;
+    value *= 0x94D049BB133111EBull;
+    value ^= value >> 29;
+    return value;
+}
+
+struct TextHash {
+    std::uint64_t operator()(std::string_view text) const noexcept {
+        std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
+        const char* data = text.data();
+        std::size_t left = text.size();
+        while (left >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data, 8);
+            hash = mix(hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            data += 8;
+            left -= 8;
         }
-    };
-    // The first object read for a type and id; record stays null while that object is being read.
-    struct SharedRecord {
-        Element json;
-        std::shared_ptr<const void> record;
+        std::uint64_t word = 0;
+        if (left) std::memcpy(&word, data, left);
+        return mix(hash ^ word);
+    }
+};
+
+struct RecordKey {
+    const void* tag;
+    qint64 id;
+    bool operator==(const RecordKey&) const = default;
+};
+
+struct RecordKeyHash {
+    std::uint64_t operator()(const RecordKey& key) const noexcept {
+        return mix(static_cast<std::uint64_t>(key.id) * 0x9E3779B97F4A7C15ull ^
+                   reinterpret_cast<std::uintptr_t>(key.tag));
+    }
+};
+
+// Open addressing with linear probing: one block of memory, no node per entry. Entries are never
+// removed; the table doubles at half load, which moves the values (pointers do not survive an add).
+template <typename Key, typename Value, typename Hash>
+class FlatTable {
+public:
+    // The value for the key, and whether it was just added (then default-built).
+    std::pair<Value*, bool> findOrAdd(const Key& key) {
+        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        const std::uint64_t hash = Hash{}(key);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used) {
+                slot = {hash, key, Value{}, true};
+                ++m_count;
+                return {&slot.value, true};
+            }
+            if (slot.hash == hash && slot.key == key) return {&slot.value, false};
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        Key key{};
+        Value value{};
+        bool used = false;
     };
 
-    // Keys are views into the parsed document, which outlives the scope.
-    std::unordered_map<std::string_view, QString> texts;
-    std::unordered_map<RecordKey, SharedRecord, RecordKeyHash> records;
+    void grow() {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 2)));
+        const std::size_t mask = m_slots.size() - 1;
+        for (Slot& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].used) i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
+// The first object read for a type and id; record stays null while that object is being read.
+struct SharedEntry {
+    Element json;
+    std::shared_ptr<const void> record;
+};
+
+constexpr int kSmallIntegers = 256;
+
+// Remembers recent texts by hash, one text per slot: a later equal text gets the same QString.
+// Bounded and small so that it stays in cache: an answer's unique texts (references, phone
+// numbers) only evict, while the texts that repeat (statuses, names, prices) keep finding theirs.
+class TextCache {
+public:
+    QString intern(std::string_view utf8) {
+        const std::uint64_t hash = TextHash{}(utf8);
+        if (++m_misses > m_slots.size() && m_slots.size() < kMaxSlots) grow();
+        Slot& slot = m_slots[hash & (m_slots.size() - 1)];
+        if (slot.hash == hash && slot.key == utf8 && !slot.text.isNull()) {
+            --m_misses;
+            return slot.text;
+        }
+        slot = {hash, utf8, toQString(utf8)};
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t kMaxSlots = 4096;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::string_view key;  // a view into the parsed document, which outlives the scope
+        QString text;
+    };
+
+    // Starts small, for scopes that read one order, and grows with the texts it misses.
+    void grow() {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 4)));
+        for (Slot& slot : old) {
+            if (!slot.text.isNull()) m_slots[slot.hash & (m_slots.size() - 1)] = std::move(slot);
+        }
+        m_misses = 0;
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_misses = 0;
+};
+
+}  // namespace
+
+struct ReadScope::Tables {
+    TextCache texts;
+    FlatTable<RecordKey, SharedEntry, RecordKeyHash> records;
+    // Texts of 0 to 255, the quantities and counts that every line repeats; built on first use.
+    std::vector<QString> smallIntegers;
 };
 
 namespace {
@@ -40,9 +161,16 @@ thread_local ReadScope::Tables* t_tables = nullptr;
 
 QString internedText(std::string_view utf8) {
     if (!t_tables) return toQString(utf8);
-    auto [it, inserted] = t_tables->texts.try_emplace(utf8);
-    if (inserted) it->second = toQString(utf8);
-    return it->second;
+    return t_tables->texts.intern(utf8);
+}
+
+QString integerText(int64_t value) {
+    if (!t_tables || value < 0 || value >= kSmallIntegers) return QString::number(value);
+    auto& texts = t_tables->smallIntegers;
+    if (texts.empty()) texts.resize(kSmallIntegers);
+    QString& text = texts[static_cast<std::size_t>(value)];
+    if (text.isNull()) text = QString::number(value);
+    return text;
 }
 
 // Equal JSON values read into equal records: same types, same keys in the same order, same
@@ -108,22 +236,18 @@ std::shared_ptr<const void> readShared(const void* tag, Element value, ErasedRea
         id.type() != simdjson::dom::element_type::INT64) {
         return read(value);
     }
-    const ReadScope::Tables::RecordKey key{tag, int64_t(id)};
-    auto [it, inserted] = t_tables->records.try_emplace(key);
-    // A reference, not the iterator: nested reads may grow the table.
-    auto& entry = it->second;
-    if (!inserted) {
-        if (entry.record && sameJson(entry.json, value)) return entry.record;
+    const RecordKey key{tag, int64_t(id)};
+    auto [entry, added] = t_tables->records.findOrAdd(key);
+    if (!added) {
+        if (entry->record && sameJson(entry->json, value)) return entry->record;
         return read(value);
     }
-    try {
-        auto record = read(value);
-        entry = {value, record};
-        return record;
-    } catch (...) {
-        t_tables->records.erase(key);
-        throw;
-    }
+    entry->json = value;
+    auto record = read(value);
+    // Nested reads may have grown the table: look the entry up again. A read that failed leaves
+    // the entry without record, so that id is never shared (the whole read fails anyway).
+    t_tables->records.findOrAdd(key).first->record = record;
+    return record;
 }
 
 }  // namespace detail
@@ -137,7 +261,7 @@ QString textOfValue(Element value) {
         case simdjson::dom::element_type::STRING:
             return internedText(std::string_view(value));
         case simdjson::dom::element_type::INT64:
-            return QString::number(int64_t(value));
+            return integerText(int64_t(value));
         case simdjson::dom::element_type::UINT64:
             return QString::number(uint64_t(value));
         case simdjson::dom::element_type::DOUBLE:

@@ -15,8 +15,9 @@ Order Order::fromJson(json::Element value) {
     order.note = reader.text("note");
     order.totalAmount = reader.textOfValue("total_amount");
     reader.checkText("seat_number");
-    order.customer = SharedRecord<Customer>(reader.shared<Customer>("customer"));
-    order.trip = SharedRecord<Trip>(reader.shared<Trip>("trip"));
+    // Customers and trips belong to one order or few; only reference data is worth sharing.
+    order.customer = reader.object<Customer>("customer");
+    order.trip = reader.object<Trip>("trip");
     order.orderItems = reader.list<OrderItem>("order_items");
     // Checked for their types only; equal ones repeat across orders, so they are read once.
     (void)reader.shared<User>("user");

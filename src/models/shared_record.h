@@ -15,6 +15,9 @@ public:
     SharedRecord() = default;
     SharedRecord(std::nullopt_t) {}
     SharedRecord(T value) : m_record(std::make_shared<const T>(std::move(value))) {}
+    SharedRecord(std::optional<T> value) {
+        if (value) m_record = std::make_shared<const T>(std::move(*value));
+    }
     explicit SharedRecord(std::shared_ptr<const T> record) : m_record(std::move(record)) {}
 
     [[nodiscard]] bool has_value() const { return m_record != nullptr; }

@@ -1,0 +1,180 @@
+// Reading the order list answer: our full read into Order records against the two JSON parsers
+// alone, on the same bytes, and the memory the records keep compared with the answer's size.
+
+#include "core/json_reader.h"
+#include "models/order.h"
+#include "order_list_generator.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kOrderCount = 100'000;
+
+const QByteArray& answer() {
+    static const QByteArray bytes = generateOrderListAnswer(kOrderCount);
+    return bytes;
+}
+
+const simdjson::padded_string& paddedAnswer() {
+    static const simdjson::padded_string padded(answer().constData(), static_cast<size_t>(answer().size()));
+    return padded;
+}
+
+QList<Order> readOrders(json::Element root) { return json::ObjectReader(root).list<Order>("orders"); }
+
+void setCounters(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * answer().size());
+    state.counters["orders/s"] = benchmark::Counter(kOrderCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The parser's buffers are allocated and touched once before timing, as in a running application.
+simdjson::dom::parser& warmParser() {
+    static simdjson::dom::parser parser;
+    static const bool warm = parser.parse(paddedAnswer()).error() == simdjson::SUCCESS;
+    (void)warm;
+    return parser;
+}
+
+void BM_ReadOrders(benchmark::State& state) {
+    simdjson::dom::parser& parser = warmParser();
+    for (auto _ : state) {
+        QList<Order> orders = readOrders(parser.parse(paddedAnswer()).value());
+        benchmark::DoNotOptimize(orders.constData());
+        state.PauseTiming();
+        orders = {};
+        state.ResumeTiming();
+    }
+    setCounters(state);
+}
+
+void BM_NlohmannParse(benchmark::State& state) {
+    const QByteArray& bytes = answer();
+    for (auto _ : state) {
+        nlohmann::json document = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd());
+        benchmark::DoNotOptimize(document.size());
+        state.PauseTiming();
+        document = nullptr;
+        state.ResumeTiming();
+    }
+    setCounters(state);
+}
+
+void BM_SimdjsonParse(benchmark::State& state) {
+    simdjson::dom::parser& parser = warmParser();
+    for (auto _ : state) {
+        auto root = parser.parse(paddedAnswer()).value();
+        benchmark::DoNotOptimize(root);
+    }
+    setCounters(state);
+}
+
+BENCHMARK(BM_ReadOrders)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Keeps each benchmark's mean times per iteration for the ratios printed at the end. CPU time is
+// the figure to trust on a busy machine; wall time is printed beside it.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const std::string name = run.benchmark_name();
+                m_times[name.substr(0, name.find('/'))] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    struct Times {
+        double wall = 0;
+        double cpu = 0;
+    };
+    [[nodiscard]] Times times(const std::string& name) const {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? Times{} : it->second;
+    }
+
+private:
+    std::map<std::string, Times> m_times;
+};
+
+long residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+long residentAfterTrim() {
+    malloc_trim(0);
+    return residentBytes();
+}
+
+// Resident memory that the records of the whole answer keep once read: the parsed document is
+// already resident before the read, and the read's own tables are gone after it.
+void reportMemory() {
+    simdjson::dom::parser parser;
+    const json::Element root = parser.parse(paddedAnswer()).value();
+    const double answerMiB = static_cast<double>(answer().size()) / (1 << 20);
+    std::printf("answer: %d orders, %.1f MiB, %.0f bytes per order\n", kOrderCount, answerMiB,
+                static_cast<double>(answer().size()) / kOrderCount);
+
+    const long before = residentAfterTrim();
+    {
+        const QList<Order> orders = readOrders(root);
+        const long held = residentAfterTrim() - before;
+        std::printf("records in memory (one read): %.1f MiB, %.0f bytes per order, %.2f x the answer (target <= 1.5)\n",
+                    static_cast<double>(held) / (1 << 20), static_cast<double>(held) / kOrderCount,
+                    static_cast<double>(held) / static_cast<double>(answer().size()));
+    }
+
+    // For comparison: each order read on its own, so nothing is shared between orders.
+    const long beforeAlone = residentAfterTrim();
+    {
+        QList<Order> orders;
+        orders.reserve(kOrderCount);
+        for (json::Element element : json::ObjectReader(root).find("orders")->get_array()) {
+            orders.append(Order::fromJson(element));
+        }
+        const long held = residentAfterTrim() - beforeAlone;
+        std::printf("records in memory (orders read one by one, no sharing between orders): %.1f MiB, %.2f x\n",
+                    static_cast<double>(held) / (1 << 20),
+                    static_cast<double>(held) / static_cast<double>(answer().size()));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    (void)paddedAnswer();
+    reportMemory();
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto read = reporter.times("BM_ReadOrders");
+    const auto nlohmann = reporter.times("BM_NlohmannParse");
+    const auto simdjson = reporter.times("BM_SimdjsonParse");
+    if (read.cpu > 0 && nlohmann.cpu > 0 && simdjson.cpu > 0) {
+        std::printf("full read / nlohmann parse: %.2f CPU, %.2f wall (target <= 0.5)\n", read.cpu / nlohmann.cpu,
+                    read.wall / nlohmann.wall);
+        std::printf("full read / simdjson parse: %.2f CPU, %.2f wall (target <= 4)\n", read.cpu / simdjson.cpu,
+                    read.wall / simdjson.wall);
+        std::printf("orders read per second: %.0f CPU, %.0f wall\n", kOrderCount / (read.cpu / 1000.0),
+                    kOrderCount / (read.wall / 1000.0));
+    }
+    return 0;
+}
