@@ -1,6 +1,6 @@
-// Draws the Mestiva logo: a plate seen from above with a fork and a knife crossing over it, and the
-// name under it. One drawing, three renderings: white on the orange splash page, orange on paper for
-// receipts, and a square application icon.
+// Draws the Mestiva logo: a plate seen from above with a fork and a knife crossing over it. Three
+// renderings: the orange emblem on a white plate (reads on the orange splash page and on light
+// backgrounds alike), the emblem with the name under it for receipts, and a square application icon.
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -96,6 +96,14 @@ QImage logo(int width, int height, const QColor& ink, const QColor& plate, const
     return image;
 }
 
+QImage emblem(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    drawEmblem(p, QPointF(0, 0), side, kOrange, kWhite);
+    return image;
+}
+
 QImage appIcon(int side) {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -124,7 +132,7 @@ int main(int argc, char* argv[]) {
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     const QString family = families.isEmpty() ? QStringLiteral("Sans") : families.first();
 
-    bool ok = save(logo(560, 600, kWhite, kOrange, family), root + "/logo/mestiva-logo-orange.png");
+    bool ok = save(emblem(600), root + "/logo/mestiva-logo-orange.png");
     ok = save(logo(560, 600, kOrange, kWhite, family), root + "/images/Logo_velor_pro_trans.png") && ok;
     ok = save(appIcon(256), root + "/icons/mestiva.png") && ok;
     return ok ? 0 : 1;
