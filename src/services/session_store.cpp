@@ -18,7 +18,8 @@ QCoro::Task<QString> SessionStore::token() {
         // A write made while the read was going on wins.
         if (!m_token) m_token = stored.value_or(QString());
     }
-    co_return *m_token;
+    // QCoro 0.8 moves from an lvalue given to co_return: hand it a copy.
+    co_return QString(*m_token);
 }
 
 QCoro::Task<> SessionStore::setToken(QString token) {

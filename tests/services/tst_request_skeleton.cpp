@@ -25,20 +25,6 @@ private slots:
     void unsafeBaseUrlRefused();
 };
 
-namespace {
-
-// Our headers among the ones Qt adds, in the order they were received.
-QList<QByteArray> ourHeaders(const RecordedRequest& request) {
-    static const QList<QByteArray> ours{"Accept", "Authorization", "Content-Type"};
-    QList<QByteArray> names;
-    for (const QByteArray& name : request.headerNames()) {
-        if (ours.contains(name)) names.append(name);
-    }
-    return names;
-}
-
-}  // namespace
-
 void TestRequestSkeleton::tokenHeaderSetInOrder() {
     TestBackend backend;
     backend.setToken(QStringLiteral("abc|123"));
@@ -51,7 +37,7 @@ void TestRequestSkeleton::tokenHeaderSetInOrder() {
     const RecordedRequest request = backend.server().lastRequest();
     QCOMPARE(request.method, "GET");
     QCOMPARE(request.path, "/api/routes/7");
-    QCOMPARE(ourHeaders(request), (QList<QByteArray>{"Accept", "Authorization"}));
+    QCOMPARE(request.ownHeaderNames(), (QList<QByteArray>{"Accept", "Authorization"}));
     QCOMPARE(request.header("Accept"), "application/json");
     QCOMPARE(request.header("Authorization"), "Bearer abc|123");
     QVERIFY(!request.hasHeader("Cookie"));

@@ -80,6 +80,15 @@ QList<QByteArray> RecordedRequest::headerNames() const {
     return names;
 }
 
+QList<QByteArray> RecordedRequest::ownHeaderNames() const {
+    static const QList<QByteArray> own{"Accept", "Authorization", "Content-Type"};
+    QList<QByteArray> names;
+    for (const auto& entry : headers) {
+        if (own.contains(entry.first)) names.append(entry.first);
+    }
+    return names;
+}
+
 FakeServer::FakeServer(QObject* parent) : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeServer::onNewConnection);
     if (!m_server.listen(QHostAddress::LocalHost, 0)) qFatal("FakeServer: cannot listen on 127.0.0.1");

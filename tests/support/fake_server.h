@@ -23,6 +23,9 @@ struct RecordedRequest {
     [[nodiscard]] QByteArray header(const QByteArray& name) const;
     [[nodiscard]] bool hasHeader(const QByteArray& name) const;
     [[nodiscard]] QList<QByteArray> headerNames() const;
+    // The application's own headers (Accept, Authorization, Content-Type) in received order,
+    // leaving out those Qt adds by itself.
+    [[nodiscard]] QList<QByteArray> ownHeaderNames() const;
 };
 
 // What the server does with one request.
