@@ -159,7 +159,9 @@ void FakeServer::onReadyRead(QTcpSocket* socket) {
 }
 
 ScriptedAnswer FakeServer::nextAnswer(const RecordedRequest& request) {
-    const QByteArray path = request.path.left(request.path.indexOf('?'));
+    // left(-1) is empty in Qt 6: a path without query is taken whole.
+    const qsizetype query = request.path.indexOf('?');
+    const QByteArray path = query < 0 ? request.path : request.path.left(query);
     for (const auto& route : m_routes) {
         if (route.first.first == request.method && route.first.second == path) return route.second;
     }
