@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -30,11 +30,14 @@ const simdjson::padded_string& paddedAnswer() {
     return padded;
 }
 
-QList<Order> readOrders(json::Element root) { return json::ObjectReader(root).list<Order>("orders"); }
+QList<Order> readOrders(json::Element root) {
+    return json::ObjectReader(root).list<Order>("orders");
+}
 
 void setCounters(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * answer().size());
-    state.counters["orders/s"] = benchmark::Counter(kOrderCount, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["orders/s"] =
+        benchmark::Counter(kOrderCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The parser's buffers are allocated and touched once before timing, as in a running application.
@@ -90,7 +93,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const std::string name = run.benchmark_name();
-                m_times[name.substr(0, name.find('/'))] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                m_times[name.substr(0, name.find('/'))] = {run.GetAdjustedRealTime(),
+                                                           run.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -133,9 +137,11 @@ void reportMemory() {
     {
         const QList<Order> orders = readOrders(root);
         const long held = residentAfterTrim() - before;
-        std::printf("records in memory (one read): %.1f MiB, %.0f bytes per order, %.2f x the answer (target <= 1.5)\n",
-                    static_cast<double>(held) / (1 << 20), static_cast<double>(held) / kOrderCount,
-                    static_cast<double>(held) / static_cast<double>(answer().size()));
+        std::printf(
+            "records in memory (one read): %.1f MiB, %.0f bytes per order, %.2f x the answer (target <= "
+            "1.5)\n",
+            static_cast<double>(held) / (1 << 20), static_cast<double>(held) / kOrderCount,
+            static_cast<double>(held) / static_cast<double>(answer().size()));
     }
 
     // For comparison: each order read on its own, so nothing is shared between orders.
@@ -147,9 +153,10 @@ void reportMemory() {
             orders.append(Order::fromJson(element));
         }
         const long held = residentAfterTrim() - beforeAlone;
-        std::printf("records in memory (orders read one by one, no sharing between orders): %.1f MiB, %.2f x\n",
-                    static_cast<double>(held) / (1 << 20),
-                    static_cast<double>(held) / static_cast<double>(answer().size()));
+        std::printf(
+            "records in memory (orders read one by one, no sharing between orders): %.1f MiB, %.2f x\n",
+            static_cast<double>(held) / (1 << 20),
+            static_cast<double>(held) / static_cast<double>(answer().size()));
     }
 }
 
@@ -169,10 +176,10 @@ int main(int argc, char** argv) {
     const auto nlohmann = reporter.times("BM_NlohmannParse");
     const auto simdjson = reporter.times("BM_SimdjsonParse");
     if (read.cpu > 0 && nlohmann.cpu > 0 && simdjson.cpu > 0) {
-        std::printf("full read / nlohmann parse: %.2f CPU, %.2f wall (target <= 0.5)\n", read.cpu / nlohmann.cpu,
-                    read.wall / nlohmann.wall);
-        std::printf("full read / simdjson parse: %.2f CPU, %.2f wall (target <= 4)\n", read.cpu / simdjson.cpu,
-                    read.wall / simdjson.wall);
+        std::printf("full read / nlohmann parse: %.2f CPU, %.2f wall (target <= 0.5)\n",
+                    read.cpu / nlohmann.cpu, read.wall / nlohmann.wall);
+        std::printf("full read / simdjson parse: %.2f CPU, %.2f wall (target <= 4)\n",
+                    read.cpu / simdjson.cpu, read.wall / simdjson.wall);
         std::printf("orders read per second: %.0f CPU, %.0f wall\n", kOrderCount / (read.cpu / 1000.0),
                     kOrderCount / (read.wall / 1000.0));
     }

@@ -82,7 +82,8 @@ private:
     };
 
     void grow() {
-        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 2)));
+        std::vector<Slot> old =
+            std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 2)));
         const std::size_t mask = m_slots.size() - 1;
         for (Slot& slot : old) {
             if (!slot.used) continue;
@@ -131,7 +132,8 @@ private:
 
     // Starts small, for scopes that read one order, and grows with the texts it misses.
     void grow() {
-        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 4)));
+        std::vector<Slot> old =
+            std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 4)));
         for (Slot& slot : old) {
             if (!slot.text.isNull()) m_slots[slot.hash & (m_slots.size() - 1)] = std::move(slot);
         }

@@ -27,9 +27,10 @@ public:
 [[nodiscard]] QString toQString(std::string_view utf8);
 
 // While a scope is open on a thread, the reads on that thread share what repeats in one answer:
-// equal texts get one QString buffer, and equal nested objects that carry an integer "id" get one
-// record (see ObjectReader::shared). A big order list repeats its menus, vehicles and statuses
-// thousands of times. Scopes nest (an inner one uses the outer one); each thread has its own, so
+// a text equal to a recent one gets its QString buffer (a small cache, so texts that repeat share
+// and unique ones cost nothing to keep), and equal nested objects that carry an integer "id" get
+// one record (see ObjectReader::shared). A big order list repeats its menus, vehicles and
+// statuses thousands of times. Scopes nest (an inner one uses the outer one); each thread has its own, so
 // reads in parallel workers never share a table. The scope remembers views into the parsed
 // document: it must close before that document is destroyed or its parser reused.
 class ReadScope {

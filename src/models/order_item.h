@@ -16,9 +16,9 @@
 // The order forms build lines field by field before sending them.
 struct OrderItem {
     std::optional<qint64> id;
-    QString quantity = QStringLiteral("null");  // text form: number of menus
+    QString quantity = QStringLiteral("null");   // text form: number of menus
     QString unitPrice = QStringLiteral("null");  // text form: FCFA for one menu
-    std::optional<QString> seatNumbers;  // one text, the bus form joins the seats with ", "
+    std::optional<QString> seatNumbers;          // one text, the bus form joins the seats with ", "
     std::optional<QString> comment;
     SharedRecord<Menu> menu;
     std::optional<QString> categoryName;  // never read: the order forms set it for their cart

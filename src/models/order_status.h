@@ -17,7 +17,7 @@ struct Rgb {
 // Values of Order::type.
 namespace order_type {
 
-inline constexpr QLatin1String kBus("bus");  // a trip, and seat numbers on every line
+inline constexpr QLatin1String kBus("bus");            // a trip, and seat numbers on every line
 inline constexpr QLatin1String kPersonal("personal");  // a customer and a delivery address
 // The only delivery type sent with a personal order.
 inline constexpr QLatin1String kDelivery("delivery");

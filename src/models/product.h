@@ -13,8 +13,8 @@ struct Product {
     std::optional<qint64> id;
     std::optional<QString> name;
     std::optional<QString> type;
-    std::optional<QString> unit;  // unit of the stock level
-    QString stock = QStringLiteral("null");  // text of the value
+    std::optional<QString> unit;                 // unit of the stock level
+    QString stock = QStringLiteral("null");      // text of the value
     QString unitPrice = QStringLiteral("null");  // text of the value
     SharedRecord<ProductCategorie> category;
 

@@ -77,9 +77,10 @@ private slots:
     void prices_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<std::optional<QString>>("price");
-        QTest::newRow("whole text") << QByteArray(R"({"price":"2500"})") << std::optional<QString>(u"2500"_qs);
-        QTest::newRow("decimal text") << QByteArray(R"({"price":"2500.00"})")
-                                      << std::optional<QString>(u"2500.00"_qs);
+        QTest::newRow("whole text") << QByteArray(R"({"price":"2500"})")
+                                    << std::optional<QString>(u"2500"_qs);
+        QTest::newRow("decimal text")
+            << QByteArray(R"({"price":"2500.00"})") << std::optional<QString>(u"2500.00"_qs);
         QTest::newRow("null") << QByteArray(R"({"price":null})") << std::optional<QString>();
     }
     void prices() {
@@ -94,33 +95,35 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("reads");
         QTest::newRow("category id as text") << "MenuCategorie" << QByteArray(R"({"id":"2"})") << false;
-        QTest::newRow("category description as number") << "MenuCategorie"
-                                                        << QByteArray(R"({"description":1})") << false;
+        QTest::newRow("category description as number")
+            << "MenuCategorie" << QByteArray(R"({"description":1})") << false;
         QTest::newRow("menus not a list") << "MenuCategorie" << QByteArray(R"({"menus":{}})") << false;
-        QTest::newRow("menu element not an object") << "MenuCategorie" << QByteArray(R"({"menus":[7]})")
-                                                    << false;
-        QTest::newRow("one bad menu fails all") << "MenuCategorie"
-                                                << QByteArray(R"({"menus":[{"id":1},{"id":"2"}]})") << false;
+        QTest::newRow("menu element not an object")
+            << "MenuCategorie" << QByteArray(R"({"menus":[7]})") << false;
+        QTest::newRow("one bad menu fails all")
+            << "MenuCategorie" << QByteArray(R"({"menus":[{"id":1},{"id":"2"}]})") << false;
         QTest::newRow("price as number") << "Menu" << QByteArray(R"({"price":2500})") << false;
         QTest::newRow("image_url as number") << "Menu" << QByteArray(R"({"image_url":1})") << false;
         QTest::newRow("is_active as bool") << "Menu" << QByteArray(R"({"is_active":true})") << false;
-        QTest::newRow("is_customizable as real") << "Menu" << QByteArray(R"({"is_customizable":0.0})")
-                                                 << false;
+        QTest::newRow("is_customizable as real")
+            << "Menu" << QByteArray(R"({"is_customizable":0.0})") << false;
         QTest::newRow("plat as text") << "Menu" << QByteArray(R"({"plat":"Yassa"})") << false;
-        QTest::newRow("drink_menus not a list") << "Menu" << QByteArray(R"({"drink_menus":"Bissap"})") << false;
-        QTest::newRow("nested category malformed") << "Menu"
-                                                   << QByteArray(R"({"menu_categorie":{"menus":3}})") << false;
+        QTest::newRow("drink_menus not a list")
+            << "Menu" << QByteArray(R"({"drink_menus":"Bissap"})") << false;
+        QTest::newRow("nested category malformed")
+            << "Menu" << QByteArray(R"({"menu_categorie":{"menus":3}})") << false;
         QTest::newRow("origine as number") << "Plat" << QByteArray(R"({"origine":221})") << false;
         QTest::newRow("dish without name") << "Plat" << QByteArray(R"({"id":1})") << true;
-        QTest::newRow("drink size and price any value") << "Drink"
-                                                        << QByteArray(R"({"size":[1],"price":{"a":1}})") << true;
-        QTest::newRow("drink description as number") << "Drink" << QByteArray(R"({"description":1})") << false;
+        QTest::newRow("drink size and price any value")
+            << "Drink" << QByteArray(R"({"size":[1],"price":{"a":1}})") << true;
+        QTest::newRow("drink description as number")
+            << "Drink" << QByteArray(R"({"description":1})") << false;
         QTest::newRow("drink as list") << "DrinkMenu" << QByteArray(R"({"drink":[]})") << false;
-        QTest::newRow("side dish price any value") << "Accompaniment" << QByteArray(R"({"price":true})")
-                                                   << true;
+        QTest::newRow("side dish price any value")
+            << "Accompaniment" << QByteArray(R"({"price":true})") << true;
         QTest::newRow("side dish name as number") << "Accompaniment" << QByteArray(R"({"name":5})") << false;
-        QTest::newRow("side dish malformed") << "AccompanimentMenu"
-                                             << QByteArray(R"({"accompaniment":{"id":1.5}})") << false;
+        QTest::newRow("side dish malformed")
+            << "AccompanimentMenu" << QByteArray(R"({"accompaniment":{"id":1.5}})") << false;
     }
     void wrongTypes() {
         QFETCH(QString, record);

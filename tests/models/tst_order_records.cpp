@@ -133,32 +133,33 @@ private slots:
         QTest::newRow("customer as text") << "Order" << QByteArray(R"({"customer":"Fatou"})") << false;
         QTest::newRow("delivery_type as number") << "Order" << QByteArray(R"({"delivery_type":1})") << false;
         QTest::newRow("seat_number as number") << "Order" << QByteArray(R"({"seat_number":12})") << false;
-        QTest::newRow("user with a wrong type") << "Order" << QByteArray(R"({"user":{"phone":771234567}})")
-                                                << false;
+        QTest::newRow("user with a wrong type")
+            << "Order" << QByteArray(R"({"user":{"phone":771234567}})") << false;
         QTest::newRow("user not an object") << "Order" << QByteArray(R"({"user":"awa"})") << false;
-        QTest::newRow("address with a number") << "Order" << QByteArray(R"({"address":{"latitude":14.7}})")
-                                               << false;
+        QTest::newRow("address with a number")
+            << "Order" << QByteArray(R"({"address":{"latitude":14.7}})") << false;
         QTest::newRow("deep: menu price as number")
             << "Order" << QByteArray(R"({"order_items":[{"menu":{"price":2500}}]})") << false;
         QTest::newRow("unknown keys ignored") << "Order" << QByteArray(R"({"extra":[1,true]})") << true;
         QTest::newRow("not an object") << "Order" << QByteArray(R"([])") << false;
         QTest::newRow("item quantity any value") << "OrderItem" << QByteArray(R"({"quantity":true})") << true;
         QTest::newRow("item comment as number") << "OrderItem" << QByteArray(R"({"comment":3})") << false;
-        QTest::newRow("seats not a list") << "OrderItem" << QByteArray(R"({"order_item_seats":"12"})")
-                                          << false;
-        QTest::newRow("seat number as number") << "OrderItemSeat" << QByteArray(R"({"seat_number":12})")
-                                               << false;
-        QTest::newRow("vehicule_desc as number") << "Customer" << QByteArray(R"({"vehicule_desc":1})") << false;
+        QTest::newRow("seats not a list")
+            << "OrderItem" << QByteArray(R"({"order_item_seats":"12"})") << false;
+        QTest::newRow("seat number as number")
+            << "OrderItemSeat" << QByteArray(R"({"seat_number":12})") << false;
+        QTest::newRow("vehicule_desc as number")
+            << "Customer" << QByteArray(R"({"vehicule_desc":1})") << false;
         QTest::newRow("departure_time as number") << "Trip" << QByteArray(R"({"departure_time":8})") << false;
         QTest::newRow("trip statut as bool") << "Trip" << QByteArray(R"({"statut":false})") << false;
         QTest::newRow("is_active as bool") << "Vehicule" << QByteArray(R"({"is_active":true})") << false;
         QTest::newRow("capacity as text") << "Vehicule" << QByteArray(R"({"capacity":"30"})") << false;
-        QTest::newRow("vehicle's company malformed") << "Vehicule" << QByteArray(R"({"company":{"id":"3"}})")
-                                                    << false;
+        QTest::newRow("vehicle's company malformed")
+            << "Vehicule" << QByteArray(R"({"company":{"id":"3"}})") << false;
         QTest::newRow("vehicules null") << "Company" << QByteArray(R"({"vehicules":null})") << true;
         QTest::newRow("vehicules not a list") << "Company" << QByteArray(R"({"vehicules":{}})") << false;
-        QTest::newRow("route description as number") << "BusRoute" << QByteArray(R"({"description":1})")
-                                                     << false;
+        QTest::newRow("route description as number")
+            << "BusRoute" << QByteArray(R"({"description":1})") << false;
         QTest::newRow("latitude as number") << "Addresse" << QByteArray(R"({"latitude":14.7})") << false;
         QTest::newRow("label as text") << "Addresse" << QByteArray(R"({"label":"Maison"})") << true;
     }
@@ -202,17 +203,25 @@ private slots:
         QTest::addColumn<bool>("withMenu");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("whole numbers as reals")
-            << "2" << "1500" << true
-            << QByteArray(R"({"menu_id":7,"quantity":2.0,"unit_price":1500.0,"seat_numbers":"","comment":""})");
+            << "2"
+            << "1500" << true
+            << QByteArray(
+                   R"({"menu_id":7,"quantity":2.0,"unit_price":1500.0,"seat_numbers":"","comment":""})");
         QTest::newRow("blanks and decimals")
-            << " 3 " << "2500.50" << true
-            << QByteArray(R"({"menu_id":7,"quantity":3.0,"unit_price":2500.5,"seat_numbers":"","comment":""})");
+            << " 3 "
+            << "2500.50" << true
+            << QByteArray(
+                   R"({"menu_id":7,"quantity":3.0,"unit_price":2500.5,"seat_numbers":"","comment":""})");
         QTest::newRow("unreadable quantity")
-            << "abc" << "1500" << true
-            << QByteArray(R"({"menu_id":7,"quantity":0.0,"unit_price":1500.0,"seat_numbers":"","comment":""})");
+            << "abc"
+            << "1500" << true
+            << QByteArray(
+                   R"({"menu_id":7,"quantity":0.0,"unit_price":1500.0,"seat_numbers":"","comment":""})");
         QTest::newRow("comma, no price, no menu")
-            << "1,5" << "null" << false
-            << QByteArray(R"({"menu_id":null,"quantity":0.0,"unit_price":0.0,"seat_numbers":"","comment":""})");
+            << "1,5"
+            << "null" << false
+            << QByteArray(
+                   R"({"menu_id":null,"quantity":0.0,"unit_price":0.0,"seat_numbers":"","comment":""})");
     }
     void orderItemToJson() {
         QFETCH(QString, quantity);
@@ -260,13 +269,20 @@ private slots:
         QTest::addColumn<QString>("statut");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("rgb");
-        QTest::newRow("waiting") << "waiting" << "En attente" << 0x607D8B;
-        QTest::newRow("in_preparation") << "in_preparation" << "En préparation" << 0xF44336;
-        QTest::newRow("delivered") << "delivered" << "Livré" << 0x4CAF50;
-        QTest::newRow("cancelled") << "cancelled" << "Annulé" << 0xF44336;
-        QTest::newRow("case matters") << "Waiting" << "Waiting" << 0xF44336;
-        QTest::newRow("other value") << "refunded" << "refunded" << 0xF44336;
-        QTest::newRow("a label as value") << "Livré" << "Livré" << 0x4CAF50;
+        QTest::newRow("waiting") << "waiting"
+                                 << "En attente" << 0x607D8B;
+        QTest::newRow("in_preparation") << "in_preparation"
+                                        << "En préparation" << 0xF44336;
+        QTest::newRow("delivered") << "delivered"
+                                   << "Livré" << 0x4CAF50;
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "Annulé" << 0xF44336;
+        QTest::newRow("case matters") << "Waiting"
+                                      << "Waiting" << 0xF44336;
+        QTest::newRow("other value") << "refunded"
+                                     << "refunded" << 0xF44336;
+        QTest::newRow("a label as value") << "Livré"
+                                          << "Livré" << 0x4CAF50;
     }
     void statusLabels() {
         QFETCH(QString, statut);
@@ -286,11 +302,16 @@ private slots:
         QTest::addColumn<QString>("statut");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("rgb");
-        QTest::newRow("waiting_") << "waiting_" << "En attente" << 0x9E9E9E;
-        QTest::newRow("in_preparation_") << "in_preparation_" << "En préparation" << 0xFF9800;
-        QTest::newRow("delivered_") << "delivered_" << "Livrée" << 0x4CAF50;
-        QTest::newRow("waiting") << "waiting" << "Détails du commande" << 0xFF9800;
-        QTest::newRow("delivered") << "delivered" << "Détails du commande" << 0xFF9800;
+        QTest::newRow("waiting_") << "waiting_"
+                                  << "En attente" << 0x9E9E9E;
+        QTest::newRow("in_preparation_") << "in_preparation_"
+                                         << "En préparation" << 0xFF9800;
+        QTest::newRow("delivered_") << "delivered_"
+                                    << "Livrée" << 0x4CAF50;
+        QTest::newRow("waiting") << "waiting"
+                                 << "Détails du commande" << 0xFF9800;
+        QTest::newRow("delivered") << "delivered"
+                                   << "Détails du commande" << 0xFF9800;
     }
     void receiptHeadings() {
         QFETCH(QString, statut);

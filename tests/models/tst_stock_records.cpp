@@ -52,11 +52,16 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("stock");
-        QTest::newRow("integers") << QByteArray(R"({"total_amount":1500,"stock":12})") << "1500" << "12";
-        QTest::newRow("reals") << QByteArray(R"({"total_amount":1500.0,"stock":12.50})") << "1500.0" << "12.5";
-        QTest::newRow("texts") << QByteArray(R"({"total_amount":"1500.00","stock":"12"})") << "1500.00" << "12";
-        QTest::newRow("nulls") << QByteArray(R"({"total_amount":null,"stock":null})") << "null" << "null";
-        QTest::newRow("absent") << QByteArray(R"({})") << "null" << "null";
+        QTest::newRow("integers") << QByteArray(R"({"total_amount":1500,"stock":12})") << "1500"
+                                  << "12";
+        QTest::newRow("reals") << QByteArray(R"({"total_amount":1500.0,"stock":12.50})") << "1500.0"
+                               << "12.5";
+        QTest::newRow("texts") << QByteArray(R"({"total_amount":"1500.00","stock":"12"})") << "1500.00"
+                               << "12";
+        QTest::newRow("nulls") << QByteArray(R"({"total_amount":null,"stock":null})") << "null"
+                               << "null";
+        QTest::newRow("absent") << QByteArray(R"({})") << "null"
+                                << "null";
     }
     void textsOfValues() {
         QFETCH(QByteArray, json);
@@ -81,27 +86,32 @@ private slots:
         QTest::addColumn<bool>("reads");
         QTest::newRow("id as text") << "Transaction" << QByteArray(R"({"id":"51"})") << false;
         QTest::newRow("type as number") << "Transaction" << QByteArray(R"({"type":1})") << false;
-        QTest::newRow("seat_number as number") << "Transaction" << QByteArray(R"({"seat_number":12})") << false;
+        QTest::newRow("seat_number as number")
+            << "Transaction" << QByteArray(R"({"seat_number":12})") << false;
         QTest::newRow("statut as bool") << "Transaction" << QByteArray(R"({"statut":true})") << false;
-        QTest::newRow("is_canceled as bool") << "Transaction" << QByteArray(R"({"is_canceled":false})") << false;
-        QTest::newRow("customer malformed") << "Transaction" << QByteArray(R"({"customer":{"phone":77}})")
-                                            << false;
-        QTest::newRow("customer well formed") << "Transaction" << QByteArray(R"({"customer":{"name":"Fatou"}})")
-                                              << true;
-        QTest::newRow("order malformed") << "Transaction" << QByteArray(R"({"order":{"order_items":3}})") << false;
-        QTest::newRow("items not a list") << "Transaction" << QByteArray(R"({"transaction_items":{}})") << false;
+        QTest::newRow("is_canceled as bool")
+            << "Transaction" << QByteArray(R"({"is_canceled":false})") << false;
+        QTest::newRow("customer malformed")
+            << "Transaction" << QByteArray(R"({"customer":{"phone":77}})") << false;
+        QTest::newRow("customer well formed")
+            << "Transaction" << QByteArray(R"({"customer":{"name":"Fatou"}})") << true;
+        QTest::newRow("order malformed")
+            << "Transaction" << QByteArray(R"({"order":{"order_items":3}})") << false;
+        QTest::newRow("items not a list")
+            << "Transaction" << QByteArray(R"({"transaction_items":{}})") << false;
         QTest::newRow("items empty") << "Transaction" << QByteArray(R"({"transaction_items":[]})") << true;
         QTest::newRow("created_at as number") << "Transaction" << QByteArray(R"({"created_at":1})") << false;
-        QTest::newRow("item unit_price any value") << "TransactionItem" << QByteArray(R"({"unit_price":[1]})")
-                                                   << true;
-        QTest::newRow("item product as text") << "TransactionItem" << QByteArray(R"({"product":"Riz"})") << false;
-        QTest::newRow("product description as number") << "Product" << QByteArray(R"({"description":1})")
-                                                        << false;
+        QTest::newRow("item unit_price any value")
+            << "TransactionItem" << QByteArray(R"({"unit_price":[1]})") << true;
+        QTest::newRow("item product as text")
+            << "TransactionItem" << QByteArray(R"({"product":"Riz"})") << false;
+        QTest::newRow("product description as number")
+            << "Product" << QByteArray(R"({"description":1})") << false;
         QTest::newRow("product unit as number") << "Product" << QByteArray(R"({"unit":1})") << false;
-        QTest::newRow("product category malformed") << "Product" << QByteArray(R"({"category":{"name":1}})")
-                                                    << false;
-        QTest::newRow("category description as number") << "ProductCategorie"
-                                                        << QByteArray(R"({"description":0})") << false;
+        QTest::newRow("product category malformed")
+            << "Product" << QByteArray(R"({"category":{"name":1}})") << false;
+        QTest::newRow("category description as number")
+            << "ProductCategorie" << QByteArray(R"({"description":0})") << false;
     }
     void wrongTypes() {
         QFETCH(QString, record);

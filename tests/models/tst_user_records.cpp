@@ -6,7 +6,9 @@
 
 namespace {
 
-QByteArray dump(const nlohmann::ordered_json& value) { return QByteArray::fromStdString(value.dump()); }
+QByteArray dump(const nlohmann::ordered_json& value) {
+    return QByteArray::fromStdString(value.dump());
+}
 
 }  // namespace
 
@@ -38,13 +40,14 @@ private slots:
         QCOMPARE(user.restaurant->cachet, std::nullopt);
 
         const QByteArray written = dump(user.toJson());
-        QCOMPARE(written,
-                 QByteArray(R"({"id":5,"username":"awa","email":"awa@exemple.sn","phone":"+221 77 000 00 00",)"
-                            R"("name":"Awa Sarr","role":"agent","service":"Caisse","fcmtoken":"tok-1",)"
-                            R"("restaurant":{"id":1,"name":"Chez Fatou","slug":"chez-fatou",)"
-                            R"("description":"Cuisine sénégalaise","phone":"+221 33 000 00 00",)"
-                            R"("email":"contact@chezfatou.sn","address":"Dakar, Plateau",)"
-                            R"("logo":"/storage/logo.png","cachet":null,"is_activated":1}})"));
+        QCOMPARE(
+            written,
+            QByteArray(R"({"id":5,"username":"awa","email":"awa@exemple.sn","phone":"+221 77 000 00 00",)"
+                       R"("name":"Awa Sarr","role":"agent","service":"Caisse","fcmtoken":"tok-1",)"
+                       R"("restaurant":{"id":1,"name":"Chez Fatou","slug":"chez-fatou",)"
+                       R"("description":"Cuisine sénégalaise","phone":"+221 33 000 00 00",)"
+                       R"("email":"contact@chezfatou.sn","address":"Dakar, Plateau",)"
+                       R"("logo":"/storage/logo.png","cachet":null,"is_activated":1}})"));
         const JsonSnippet again(written);
         QVERIFY(User::fromJson(again.root()) == user);
     }
@@ -56,8 +59,10 @@ private slots:
         QTest::newRow("id as text") << QByteArray(R"({"id":"5"})") << false;
         QTest::newRow("role as bool") << QByteArray(R"({"role":true})") << false;
         QTest::newRow("restaurant as text") << QByteArray(R"({"restaurant":"Chez Fatou"})") << false;
-        QTest::newRow("is_activated as bool") << QByteArray(R"({"restaurant":{"is_activated":true}})") << false;
-        QTest::newRow("is_activated as integer") << QByteArray(R"({"restaurant":{"is_activated":1}})") << true;
+        QTest::newRow("is_activated as bool")
+            << QByteArray(R"({"restaurant":{"is_activated":true}})") << false;
+        QTest::newRow("is_activated as integer")
+            << QByteArray(R"({"restaurant":{"is_activated":1}})") << true;
         QTest::newRow("logo as number") << QByteArray(R"({"restaurant":{"logo":1}})") << false;
         QTest::newRow("empty object") << QByteArray(R"({})") << true;
     }
