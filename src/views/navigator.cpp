@@ -28,6 +28,11 @@ Navigator::~Navigator() {
     for (const auto& [slot, value] : std::exchange(_undelivered, {})) {
         slot.complete(value);
     }
+    for (const auto& removal : std::exchange(_removals, {})) {
+        for (const ResultSlot& slot : removal->results) {
+            slot.complete();
+        }
+    }
 }
 
 Navigator* Navigator::of(const QWidget* anyWidgetInWindow) {
@@ -69,9 +74,28 @@ void Navigator::replaceAll(QWidget* screen) {
     const QList<Entry> old = std::exchange(_entries, {});
     _entries.append(Entry{screen, ResultSlot()});
     _show(screen);
+    auto removal = std::make_shared<Removal>();
+    _removals.append(removal);
     for (const Entry& entry : old) {
+        removal->results.append(entry.result);
+        if (entry.screen) {
+            ++removal->left;
+            connect(entry.screen, &QObject::destroyed, this, [this, removal] {
+                --removal->left;
+                _removed(removal);
+            });
+        }
         _remove(entry);
-        _deliverLater(entry.result, QVariant());
+    }
+    _removed(removal);
+}
+
+void Navigator::_removed(const std::shared_ptr<Removal>& removal) {
+    if (removal->left > 0 || !_removals.removeOne(removal)) {
+        return;
+    }
+    for (const ResultSlot& slot : removal->results) {
+        _deliverLater(slot, QVariant());
     }
 }
 

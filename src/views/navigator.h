@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <memory>
+
 class QStackedWidget;
 class QWidget;
 
@@ -55,8 +57,17 @@ private:
     // closed is gone from the stack and its pusher never runs inside its handlers.
     void _deliverLater(ResultSlot slot, QVariant value);
 
+    // Pushers of screens removed by replaceAll() resume only once every removed screen is destroyed,
+    // so that a QPointer guard in a removed pusher sees that it is gone.
+    struct Removal {
+        int left = 0;
+        QList<ResultSlot> results;
+    };
+    void _removed(const std::shared_ptr<Removal>& removal);
+
     QWidget* _host;
     QStackedWidget* _stack;
     QList<Entry> _entries;
     QList<std::pair<ResultSlot, QVariant>> _undelivered;
+    QList<std::shared_ptr<Removal>> _removals;
 };
