@@ -14,8 +14,6 @@ public:
     void setInteger(const QString& key, qint64 value) override;
     void clear() override { m_values.clear(); }
 
-    [[nodiscard]] const QHash<QString, QVariant>& values() const { return m_values; }
-
 private:
     QHash<QString, QVariant> m_values;
 };

@@ -30,7 +30,6 @@ public:
     QCoro::Task<> clear();
 
     [[nodiscard]] Preferences& preferences() { return *m_preferences; }
-    [[nodiscard]] SecretStore& secrets() { return *m_secrets; }
 
 private:
     std::unique_ptr<Preferences> m_preferences;

@@ -21,6 +21,7 @@ private slots:
     void brokenExchangeGivesConnectionText();
     void bodyReadByCharset_data();
     void bodyReadByCharset();
+    void lateAnswerIsAwaited();
     void unsafeBaseUrlRefused_data();
     void unsafeBaseUrlRefused();
 };
@@ -117,6 +118,19 @@ void TestRequestSkeleton::bodyReadByCharset() {
 
     QCOMPARE(response.error, std::nullopt);
     QCOMPARE(response.message, expected);
+}
+
+void TestRequestSkeleton::lateAnswerIsAwaited() {
+    TestBackend backend;
+    backend.server().setDefaultAnswer(ScriptedAnswer::hang());
+
+    QCoro::Task<ApiResponse<QList<BusRoute>>> task = route_service::getRoutes();
+    QTRY_COMPARE(backend.server().pendingCount(), 1);
+    backend.server().answerPending(0, ScriptedAnswer::json(200, R"({"routes":[{"id":4}]})"));
+    const auto response = waitFor(std::move(task));
+
+    QCOMPARE(response.error, std::nullopt);
+    QCOMPARE(response.data->size(), 1);
 }
 
 void TestRequestSkeleton::unsafeBaseUrlRefused_data() {

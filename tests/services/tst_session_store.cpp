@@ -89,6 +89,7 @@ void TestSessionStore::signInWritesAreReadBack() {
     QCOMPARE(waitFor(nextRun.token()), QStringLiteral("1|tok"));
     QCOMPARE(nextRun.restaurantId(), std::optional<qint64>(7));
     QCOMPARE(nextRun.preferences().integer(QStringLiteral("userId")), std::optional<qint64>(12));
+    QCOMPARE(nextRun.user(), QStringLiteral(R"({"id":12,"name":"Awa"})"));
 }
 
 void TestSessionStore::tokenNeverReachesTheSettingsFile() {
