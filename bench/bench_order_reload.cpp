@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -80,6 +81,20 @@ private:
     quint16 m_port = 0;
 };
 
+qint64 threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+struct Stall {
+    qint64 wallMs = 0;
+    // CPU time the event-loop thread itself spent inside the stall: far below wallMs means the
+    // thread was waiting for a core or a lock, not working.
+    qint64 cpuMs = 0;
+    int overFrame = 0;
+};
+
 // A 1 ms timer on the event loop under test; the longest interval between two of its ticks is the
 // longest time the loop could not run anything else.
 class StallProbe {
@@ -87,31 +102,40 @@ public:
     StallProbe() {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
 
     void start() {
-        m_longest = 0;
+        m_stall = {};
         m_sinceTick.start();
+        m_cpuAtTick = threadCpuMs();
         m_timer.start();
     }
 
-    qint64 stop() {
+    Stall stop() {
+        tick();
         m_timer.stop();
-        return std::max(m_longest, m_sinceTick.elapsed());
+        return m_stall;
     }
 
 private:
+    void tick() {
+        const qint64 wall = m_sinceTick.restart();
+        const qint64 cpu = threadCpuMs();
+        if (wall > 16) ++m_stall.overFrame;
+        if (wall > m_stall.wallMs) m_stall = {wall, cpu - m_cpuAtTick, m_stall.overFrame};
+        m_cpuAtTick = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
+    qint64 m_cpuAtTick = 0;
+    Stall m_stall;
 };
 
 struct Figures {
     qint64 timeToData = 0;
-    qint64 longestStall = 0;
+    Stall stall;
     bool hasData = false;
     qsizetype count = 0;
 };
@@ -131,7 +155,7 @@ QCoro::Task<Figures> measureLoad(StallProbe* probe, bool create) {
     figures.timeToData = clock.elapsed();
     // Let whatever the reload left for the event loop run while the probe still watches.
     co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-    figures.longestStall = probe->stop();
+    figures.stall = probe->stop();
     const auto& state = orderProvider().state();
     figures.hasData = state.hasData();
     figures.count = state.hasData() ? state.data().size() : 0;
@@ -162,12 +186,15 @@ int main(int argc, char* argv[]) {
     int worst = 0;
     for (int run = 0; run <= reloads; ++run) {
         const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));
-        std::printf("%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms\n",
+        std::printf("%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms "
+                    "(event-loop thread busy %lld ms of it), %d stalls over 16 ms\n",
                     run == 0 ? "first load" : "reload", run, figures.hasData ? "data" : "NO DATA",
                     static_cast<long long>(figures.count), static_cast<long long>(figures.timeToData),
-                    static_cast<long long>(figures.longestStall));
+                    static_cast<long long>(figures.stall.wallMs), static_cast<long long>(figures.stall.cpuMs),
+                    figures.stall.overFrame);
+        std::fflush(stdout);
         if (!figures.hasData) return 1;
-        worst = std::max(worst, static_cast<int>(figures.longestStall));
+        worst = std::max(worst, static_cast<int>(figures.stall.wallMs));
     }
     std::printf("worst stall: %d ms (target: under 16 ms)\n", worst);
     ProviderContainer::replace();

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -50,8 +51,16 @@ protected:
 
 private:
     void setState(State state) {
-        m_state = std::move(state);
+        State previous = std::exchange(m_state, std::move(state));
         emit changed();
+        releaseOffThread(std::move(previous));
+    }
+
+    // Freeing a list of many records takes longer than a frame; when the holder had the last
+    // reference, a worker pays for it instead of the event loop.
+    static void releaseOffThread(State previous) {
+        if (!previous.hasData() || previous.data().isEmpty()) return;
+        QThreadPool::globalInstance()->start([previous = std::move(previous)] {});
     }
 
     Loader m_loader;
