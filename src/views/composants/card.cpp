@@ -1,5 +1,6 @@
 #include "views/composants/card.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +34,7 @@ void ActionCard::paintEvent(QPaintEvent* event) {
     Card::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_hovered || _pressed || hasFocus()) {
+    if (_hovered || _pressed || _keyboardFocus) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, _pressed ? 0x40 : 0x1C));
         painter.drawRoundedRect(rect(), 12, 12);
@@ -74,4 +75,16 @@ void ActionCard::enterEvent(QEnterEvent*) {
 void ActionCard::leaveEvent(QEvent*) {
     _hovered = false;
     update();
+}
+
+void ActionCard::focusInEvent(QFocusEvent* event) {
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    Card::focusInEvent(event);
+}
+
+void ActionCard::focusOutEvent(QFocusEvent* event) {
+    _keyboardFocus = false;
+    update();
+    Card::focusOutEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "views/composants/icons.h"
 #include "views/constants.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,7 +52,7 @@ QString MenuItem::shownTitle() const {
 void MenuItem::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_hovered || _pressed || hasFocus()) {
+    if (_hovered || _pressed || _keyboardFocus) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, _pressed ? 0x1F : 0x0A));
         painter.drawRoundedRect(rect(), constants::kCardRadius, constants::kCardRadius);
@@ -101,4 +102,16 @@ void MenuItem::_run() {
     if (_action) {
         _action();
     }
+}
+
+void MenuItem::focusInEvent(QFocusEvent* event) {
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MenuItem::focusOutEvent(QFocusEvent* event) {
+    _keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }

@@ -26,6 +26,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     [[nodiscard]] QRect _titleRect() const;
@@ -37,4 +39,6 @@ private:
     std::function<void()> _action;
     bool _pressed = false;
     bool _hovered = false;
+    // Highlighted only when reached with the keyboard, not when focus lands on it by itself.
+    bool _keyboardFocus = false;
 };
