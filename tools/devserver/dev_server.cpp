@@ -19,8 +19,6 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     const Reply reply = m_router.dispatch(request, m_db);
     QHttpServerResponse response(reply.contentType, reply.body,
                                  static_cast<QHttpServerResponse::StatusCode>(reply.status));
-    // One request per connection keeps every exchange independent; keep-alive gains nothing locally.
-    response.setHeader("Connection", "close");
     response.write(makeResponder(request, socket));
     qInfo().noquote() << QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
                              static_cast<int>(request.method())))
