@@ -31,6 +31,18 @@ MediaType parseContentType(const QByteArray& contentType) {
     return media;
 }
 
+bool isUtf8Name(QByteArray name) {
+    name = name.toLower();
+    name.replace('-', "").replace('_', "");
+    return name == "utf8";
+}
+
+// UTF-8 bodies go to the parser as they are: it checks the encoding itself and refuses invalid
+// bytes, which saves converting a large answer to text and back.
+bool isUtf8Body(const MediaType& media) {
+    return media.charset ? isUtf8Name(*media.charset) : media.type == "application/json";
+}
+
 QString decodeWith(QStringDecoder decoder, const QByteArray& body) {
     QString text = decoder.decode(body);
     if (decoder.hasError()) fail("body is not valid in its charset");
@@ -52,10 +64,17 @@ QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
 
 const json::ObjectReader& AnswerBody::object() {
     if (!m_object) {
-        const QByteArray utf8 = decodeBody(m_answer.contentType, m_answer.body).toUtf8();
+        QByteArray decoded;
+        std::string_view utf8(m_answer.body.constData(), static_cast<size_t>(m_answer.body.size()));
+        if (isUtf8Body(parseContentType(m_answer.contentType))) {
+            // The text decoder dropped a leading byte order mark; the parser would refuse it.
+            if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+        } else {
+            decoded = decodeBody(m_answer.contentType, m_answer.body).toUtf8();
+            utf8 = std::string_view(decoded.constData(), static_cast<size_t>(decoded.size()));
+        }
         simdjson::dom::element root;
-        if (m_parser.parse(utf8.constData(), static_cast<size_t>(utf8.size())).get(root) !=
-            simdjson::SUCCESS) {
+        if (m_parser.parse(utf8.data(), utf8.size()).get(root) != simdjson::SUCCESS) {
             fail("body is not JSON");
         }
         m_object.emplace(root);

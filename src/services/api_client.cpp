@@ -1,21 +1,20 @@
 #include "services/api_client.h"
 
+#include <QFuture>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
+#include <QSemaphore>
+#include <QThread>
 #include <QUrl>
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroFuture>
 
 namespace {
 
 ApiClient* g_current = nullptr;
-
-struct LaterDeleter {
-    // Replies finish inside their own signal: only deleteLater is safe there.
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -43,16 +42,82 @@ bool isShortOfLength(const QNetworkReply& reply, const QByteArray& body) {
     return ok && body.size() < announced;
 }
 
+using AnswerPromise = QPromise<std::optional<HttpAnswer>>;
+
+std::optional<HttpAnswer> answerOf(QNetworkReply& reply) {
+    if (!isCompleteAnswer(reply)) return std::nullopt;
+    HttpAnswer answer{reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      reply.rawHeader("Content-Type"), reply.readAll()};
+    if (isShortOfLength(reply, answer.body)) return std::nullopt;
+    return answer;
+}
+
 }  // namespace
+
+// Runs the application's one network manager. A request dropped unanswered (the thread stopping)
+// leaves its promise cancelled, which the waiting side takes as no answer.
+class NetworkThread : public QThread {
+public:
+    NetworkThread() {
+        start();
+        m_ready.acquire();
+    }
+
+    ~NetworkThread() override {
+        quit();
+        wait();
+    }
+
+    NetworkThread(const NetworkThread&) = delete;
+    NetworkThread& operator=(const NetworkThread&) = delete;
+
+    void send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+              std::shared_ptr<AnswerPromise> promise) {
+        QMetaObject::invokeMethod(
+            m_manager,
+            [manager = m_manager, request = std::move(request), method = std::move(method),
+             body = std::move(body), promise = std::move(promise)] {
+                QNetworkReply* reply = nullptr;
+                if (method == "GET") {
+                    reply = manager->get(request);
+                } else if (body) {
+                    reply = manager->sendCustomRequest(request, method, *body);
+                } else {
+                    reply = manager->sendCustomRequest(request, method);
+                }
+                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
+                    // Replies finish inside their own signal: only deleteLater is safe there.
+                    reply->deleteLater();
+                    promise->addResult(answerOf(*reply));
+                    promise->finish();
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    void run() override {
+        QNetworkAccessManager manager;
+        // The status of the backend's own answer decides, and a bearer token must never follow a
+        // redirect to another place.
+        manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m_manager = &manager;
+        m_ready.release();
+        exec();
+        // Replies still running are aborted with the manager: drop their handlers first so that
+        // none of them reports a half answer.
+        for (QNetworkReply* reply : manager.findChildren<QNetworkReply*>()) reply->disconnect();
+    }
+
+private:
+    QSemaphore m_ready;
+    QNetworkAccessManager* m_manager = nullptr;
+};
 
 ApiClient::ApiClient(QString baseUrl, std::unique_ptr<SessionStore> session)
     : m_baseUrl(std::move(baseUrl)),
       m_session(std::move(session)),
-      m_network(std::make_unique<QNetworkAccessManager>()) {
-    // The status of the backend's own answer decides, and a bearer token must never follow a
-    // redirect to another place.
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+      m_network(std::make_unique<NetworkThread>()) {}
 
 ApiClient::~ApiClient() {
     if (g_current == this) g_current = nullptr;
@@ -99,22 +164,15 @@ QCoro::Task<std::optional<HttpAnswer>> ApiClient::send(HttpRequest request) {
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
-    QNetworkReply* reply = nullptr;
-    if (request.method == "GET") {
-        reply = m_network->get(networkRequest);
-    } else if (request.body) {
-        reply = m_network->sendCustomRequest(networkRequest, request.method, *request.body);
-    } else {
-        reply = m_network->sendCustomRequest(networkRequest, request.method);
-    }
-    const std::unique_ptr<QNetworkReply, LaterDeleter> owner(reply);
-    co_await reply;
-
-    if (!isCompleteAnswer(*reply)) co_return std::nullopt;
-    HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      reply->rawHeader("Content-Type"), reply->readAll()};
-    if (isShortOfLength(*reply, answer.body)) co_return std::nullopt;
-    co_return answer;
+    auto promise = std::make_shared<AnswerPromise>();
+    const QFuture<std::optional<HttpAnswer>> future = promise->future();
+    promise->start();
+    m_network->send(std::move(networkRequest), std::move(request.method), std::move(request.body),
+                    std::move(promise));
+    // Awaited as a plain future: a cancelled one has no result to hand back.
+    co_await QFuture<void>(future);
+    if (future.isCanceled() || future.resultCount() == 0) co_return std::nullopt;
+    co_return future.result();
 }
 
 QString apiBaseUrl() {

@@ -11,8 +11,7 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class NetworkThread;
 
 // One request as it goes out: the path is appended to the base URL unchanged.
 struct HttpRequest {
@@ -32,6 +31,8 @@ struct HttpAnswer {
 };
 
 // The one network manager of the application, the backend's base URL and the signed-in session.
+// The manager lives on a thread of its own so that receiving a large answer never holds up the
+// calling thread's event loop; requests are still started and completed on the calling thread.
 class ApiClient {
 public:
     // Refuses a base URL over which the bearer token would travel in clear (plain http to anything
@@ -53,7 +54,8 @@ public:
     [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
     [[nodiscard]] SessionStore& session() { return *m_session; }
 
-    // No value when no complete answer arrived (refused, reset or cut connection, TLS failure).
+    // No value when no complete answer arrived (refused, reset or cut connection, TLS failure), nor
+    // when the client was destroyed before the answer came.
     QCoro::Task<std::optional<HttpAnswer>> send(HttpRequest request);
 
 private:
@@ -61,7 +63,7 @@ private:
 
     QString m_baseUrl;
     std::unique_ptr<SessionStore> m_session;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<NetworkThread> m_network;
 };
 
 // The current client's base URL, without a trailing '/'.

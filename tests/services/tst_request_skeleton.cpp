@@ -1,3 +1,4 @@
+#include "services/api_request.h"
 #include "services/auth_service.h"
 #include "services/error_texts.h"
 #include "services/user/user_service.h"
@@ -22,6 +23,7 @@ private slots:
     void bodyReadByCharset_data();
     void bodyReadByCharset();
     void lateAnswerIsAwaited();
+    void clientClosedWhileWaiting();
     void unsafeBaseUrlRefused_data();
     void unsafeBaseUrlRefused();
 };
@@ -101,6 +103,8 @@ void TestRequestSkeleton::bodyReadByCharset_data() {
         << QByteArray("application/json; charset=x-unknown") << utf8 << u"RÃ©ussi"_qs;
     QTest::newRow("named Latin-1") << QByteArray("application/json; charset=ISO-8859-1")
                                    << QByteArray("{\"message\":\"R\xE9ussi\"}") << u"Réussi"_qs;
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("application/json") << "\xEF\xBB\xBF" + utf8 << u"Réussi"_qs;
     QTest::newRow("named UTF-16") << QByteArray("application/json; charset=utf-16le")
                                   << QByteArray(reinterpret_cast<const char*>(u"{\"message\":\"Réussi\"}"),
                                                 40)
@@ -131,6 +135,21 @@ void TestRequestSkeleton::lateAnswerIsAwaited() {
 
     QCOMPARE(response.error, std::nullopt);
     QCOMPARE(response.data->size(), 1);
+}
+
+// Closing the application with a request out: the network thread stops and the request ends
+// without an answer instead of hanging or crashing.
+void TestRequestSkeleton::clientClosedWhileWaiting() {
+    FakeServer server;
+    server.setDefaultAnswer(ScriptedAnswer::hang());
+    auto client = ApiClient::create(server.baseUrl(), nullptr);
+
+    QCoro::Task<std::optional<HttpAnswer>> task =
+        client->send(api::get(QStringLiteral("/api/x"), setHeaders()));
+    QTRY_COMPARE(server.pendingCount(), 1);
+    client.reset();
+
+    QVERIFY(!waitFor(std::move(task)).has_value());
 }
 
 void TestRequestSkeleton::unsafeBaseUrlRefused_data() {
