@@ -23,19 +23,26 @@ UserNotifier::UserNotifier() { build(); }
 
 QCoro::Task<> UserNotifier::build() {
     QPointer<Notifier> self(this);
+    m_building = true;
     const std::optional<QString> stored = co_await base_service::getUser();
     if (!self) co_return;
     if (stored) {
         try {
             setState(State::fromData(readStoredUser(*stored)));
         } catch (const std::exception& failure) {
+            m_building = false;
             setState(State::fromError(QString::fromUtf8(failure.what())));
             co_return;
         }
     }
     const std::optional<User> fetched = co_await fetchUser();
     if (!self) co_return;
-    // Whatever was published meanwhile, the build's own result comes last.
+    m_building = false;
+    if (!fetched && m_userSetWhileBuilding) {
+        setState(State::fromData(*m_userSetWhileBuilding));
+        co_return;
+    }
+    // Otherwise the build's own result comes last, whatever was published meanwhile.
     setState(State::fromData(fetched));
 }
 
@@ -50,7 +57,10 @@ QCoro::Task<std::optional<User>> UserNotifier::fetchUser() {
     co_return response.data;
 }
 
-void UserNotifier::setUser(User user) { setState(State::fromData(std::move(user))); }
+void UserNotifier::setUser(User user) {
+    if (m_building) m_userSetWhileBuilding = user;
+    setState(State::fromData(std::move(user)));
+}
 
 QCoro::Task<> UserNotifier::logoutUser() {
     QPointer<Notifier> self(this);

@@ -29,6 +29,10 @@ private:
     void setState(State state);
 
     State m_state = State::loading();
+    bool m_building = false;
+    // A sign-in that lands while the first fetch is still out (it went without a token) must not
+    // be undone by that fetch's failure.
+    std::optional<User> m_userSetWhileBuilding;
 };
 
 [[nodiscard]] UserNotifier& userProvider();

@@ -125,6 +125,19 @@ private slots:
         QCOMPARE(log.states(), (QStringList{"user:Binta", "user:Awa", "user:Awa"}));
     }
 
+    void signInDuringAFailingBuildIsKept() {
+        TestBackend backend;
+        backend.server().setDefaultAnswer(ScriptedAnswer::hang());
+        ProviderScope scope;
+
+        StateLog log(userProvider());
+        QTRY_COMPARE(backend.server().pendingCount(), 1);
+        userProvider().setUser(user(2, "Binta"));
+        backend.server().answerPending(0, ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
+        QTRY_COMPARE(log.states().size(), 3);
+        QCOMPARE(log.states(), (QStringList{"user:Binta", "error:" + errors::kUnauthorized, "user:Binta"}));
+    }
+
     void laterOperations() {
         TestBackend backend;
         backend.setToken(QStringLiteral("secret"));

@@ -6,6 +6,7 @@
 #include "validation.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace {
 
@@ -118,8 +119,12 @@ Reply sendRegisterInfo(RequestContext& context) {
     validation.check();
     const qint64 id = sql::insert(context.db, "INSERT INTO outbox (kind, body, created_at) VALUES (:k, :b, :t)",
                                   {{":k", "account-request"}, {":b", message}, {":t", nowText()}});
-    // Stands in for the mail the real service would send.
-    qInfo().noquote() << QStringLiteral("outbox #%1:\n%2").arg(id).arg(message);
+    // Stands in for the mail the real service would send; a registration carries the chosen
+    // password, which stays in the outbox and never reaches the log.
+    QString logged = message;
+    static const QRegularExpression password(QStringLiteral("(Mot de passe: )[^\n]*"));
+    logged.replace(password, QStringLiteral("\\1********"));
+    qInfo().noquote() << QStringLiteral("outbox #%1:\n%2").arg(id).arg(logged);
     return messageReply(200, QStringLiteral("Votre demande a été envoyée avec succès."));
 }
 

@@ -95,6 +95,7 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     _picture->setObjectName(QStringLiteral("picture"));
     _picture->addWidget(new CircleLogo(50));
     _restaurantLogo = new NetworkImage(NetworkImage::Shape::Circle);
+    _restaurantLogo->setFitInside(true);
     _restaurantLogo->setObjectName(QStringLiteral("restaurantLogo"));
     _restaurantLogo->setFixedSize(120, 120);
     _picture->addWidget(_restaurantLogo);

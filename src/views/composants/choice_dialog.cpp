@@ -27,12 +27,14 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& title, const QString&
     titleLabel->setObjectName(QStringLiteral("choiceDialogTitle"));
     titleLabel->setFont(constants::font(22, 400));
     titleLabel->setWordWrap(true);
+    titleLabel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(titleLabel);
 
     auto* textLabel = new QLabel(text);
     textLabel->setObjectName(QStringLiteral("choiceDialogText"));
     textLabel->setFont(constants::font(14));
     textLabel->setWordWrap(true);
+    textLabel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(textLabel);
 
     auto* row = new QHBoxLayout;

@@ -97,8 +97,9 @@ void NetworkImage::paintEvent(QPaintEvent*) {
                                  .toRect());
         return;
     }
-    // Cover the area, keeping the image's proportions.
-    const QSizeF scaled = QSizeF(_image.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+    // Cover or fit the area, keeping the image's proportions.
+    const QSizeF scaled = QSizeF(_image.size())
+                              .scaled(area.size(), _fitInside ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const QRectF target(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2,
                         scaled.width(), scaled.height());
     painter.drawPixmap(target, _image, QRectF(_image.rect()));

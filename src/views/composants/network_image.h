@@ -22,6 +22,8 @@ public:
     [[nodiscard]] QUrl url() const { return _url; }
     void setPlaceholderIcon(const QString& materialName);
     void setRadius(int radius);
+    // Shows the whole image inside the area instead of covering it (logos).
+    void setFitInside(bool fitInside) { _fitInside = fitInside; update(); }
 
     [[nodiscard]] bool hasImage() const { return !_image.isNull(); }
     [[nodiscard]] QSize sizeHint() const override { return {64, 64}; }
@@ -39,6 +41,7 @@ private:
 
     Shape _shape;
     int _radius = 8;
+    bool _fitInside = false;
     QString _placeholder = QStringLiteral("image");
     QUrl _url;
     QPixmap _image;
