@@ -92,17 +92,17 @@ void addMenus(const QSqlDatabase& db, qint64 r) {
         // The price of the day is told at the counter.
         {grill, {"Menu Dibi", "Agneau grillé, prix du jour", QVariant(), dibi, {{salade, 1}}, {}}},
     };
-    for (const auto& [categoryId, spec] : menus) {
+    for (const auto& [categoryId, entry] : menus) {
         const qint64 menuId = add("INSERT INTO menus (restaurant_id, menu_categorie_id, plat_id, name, description, "
                                   "price, image_url, is_active, is_customizable) VALUES (:r, :c, :p, :n, :d, :price, "
                                   "NULL, 1, 0)",
-                                  {{":r", r}, {":c", categoryId}, {":p", spec.plat}, {":n", spec.name},
-                                   {":d", spec.description}, {":price", spec.price}});
-        for (const auto& [sideId, quantity] : spec.sides) {
+                                  {{":r", r}, {":c", categoryId}, {":p", entry.plat}, {":n", entry.name},
+                                   {":d", entry.description}, {":price", entry.price}});
+        for (const auto& [sideId, quantity] : entry.sides) {
             add("INSERT INTO accompaniment_menus (menu_id, accompaniment_id, quantity) VALUES (:m, :a, :q)",
                 {{":m", menuId}, {":a", sideId}, {":q", quantity}});
         }
-        for (const auto& [drinkId, quantity] : spec.drinks) {
+        for (const auto& [drinkId, quantity] : entry.drinks) {
             add("INSERT INTO drink_menus (menu_id, drink_id, quantity) VALUES (:m, :d, :q)",
                 {{":m", menuId}, {":d", drinkId}, {":q", quantity}});
         }
