@@ -38,7 +38,8 @@ void MasterAppScreen::_changeTab(int index) {
     _bar->setCurrentIndex(index);
     QWidget* next = _buildTab(index);
     QWidget* previous = std::exchange(_body, next);
-    _layout->replaceWidget(previous, next);
+    // The layout hands back the old tab's item, which it no longer owns.
+    delete _layout->replaceWidget(previous, next);
     previous->hide();
     // The old tab may be the one whose handler asked for the change.
     previous->deleteLater();
