@@ -3,6 +3,12 @@
 // must stay under a frame (16 ms) whatever the size of the list.
 //
 //   bench_order_reload [orderCount=100000] [reloads=5]
+//
+// It first watches the idle event loop for as long as a reload takes: that is the floor the
+// machine itself sets. On Linux, run it as the application runs (scripts/run-demo), with glibc's
+// large-page heap: GLIBC_TUNABLES=glibc.malloc.hugetlb=1. Under virtual machines that map guest
+// memory slowly, the page faults of reading a large answer on a worker otherwise hold up the
+// other cores too.
 
 #include "order_list_generator.h"
 #include "platform/memory_preferences.h"
@@ -26,6 +32,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -162,6 +170,12 @@ QCoro::Task<Figures> measureLoad(StallProbe* probe, bool create) {
     co_return figures;
 }
 
+QCoro::Task<Stall> watchIdle(StallProbe* probe, std::chrono::milliseconds duration) {
+    probe->start();
+    co_await QCoro::sleepFor(duration);
+    co_return probe->stop();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -183,6 +197,14 @@ int main(int argc, char* argv[]) {
     ApiClient::setCurrent(client.get());
 
     StallProbe probe;
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    std::printf("heap: %s\n", tunables && std::strstr(tunables, "glibc.malloc.hugetlb=1")
+                                   ? "large pages (glibc.malloc.hugetlb=1)"
+                                   : "default pages");
+    const Stall idle = QCoro::waitFor(watchIdle(&probe, std::chrono::seconds(3)));
+    std::printf("idle event loop for 3 s: longest stall %lld ms (event-loop thread busy %lld ms of it), "
+                "%d stalls over 16 ms\n",
+                static_cast<long long>(idle.wallMs), static_cast<long long>(idle.cpuMs), idle.overFrame);
     int worst = 0;
     for (int run = 0; run <= reloads; ++run) {
         const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));

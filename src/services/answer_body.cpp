@@ -49,6 +49,17 @@ QString decodeWith(QStringDecoder decoder, const QByteArray& body) {
     return text;
 }
 
+// Each reading thread keeps the parser of its last answer. Mapping fresh memory for the parser's
+// buffers is most of the cost of reading a large answer, and the next answer of that size (the
+// same list reloaded) reuses what the last one already touched. A pool thread that stays idle
+// ends, and its parser with it.
+thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
+
+std::unique_ptr<simdjson::dom::parser> takeParser() {
+    if (t_spareParser) return std::move(t_spareParser);
+    return std::make_unique<simdjson::dom::parser>();
+}
+
 }  // namespace
 
 QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
@@ -62,19 +73,28 @@ QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
     return QString::fromLatin1(body);
 }
 
+AnswerBody::~AnswerBody() {
+    // Nested bodies on one thread each hold their own parser; the spare slot keeps one.
+    if (m_parser && !t_spareParser) t_spareParser = std::move(m_parser);
+}
+
 const json::ObjectReader& AnswerBody::object() {
+    static_assert(HttpAnswer::kBodyPadding >= simdjson::SIMDJSON_PADDING);
     if (!m_object) {
         QByteArray decoded;
-        std::string_view utf8(m_answer.body.constData(), static_cast<size_t>(m_answer.body.size()));
-        if (isUtf8Body(parseContentType(m_answer.contentType))) {
-            // The text decoder dropped a leading byte order mark; the parser would refuse it.
-            if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-        } else {
+        const QByteArray* bytes = &m_answer.body;
+        if (!isUtf8Body(parseContentType(m_answer.contentType))) {
             decoded = decodeBody(m_answer.contentType, m_answer.body).toUtf8();
-            utf8 = std::string_view(decoded.constData(), static_cast<size_t>(decoded.size()));
+            bytes = &decoded;
         }
+        std::string_view utf8(bytes->constData(), static_cast<size_t>(bytes->size()));
+        // The text decoder dropped a leading byte order mark; the parser would refuse it.
+        if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+        // A received body carries the parser's padding; anything else is copied into a padded block.
+        const bool padded = bytes->capacity() - bytes->size() >= qsizetype{simdjson::SIMDJSON_PADDING};
+        m_parser = takeParser();
         simdjson::dom::element root;
-        if (m_parser.parse(utf8.data(), utf8.size()).get(root) != simdjson::SUCCESS) {
+        if (m_parser->parse(utf8.data(), utf8.size(), !padded).get(root) != simdjson::SUCCESS) {
             fail("body is not JSON");
         }
         m_object.emplace(root);

@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -23,13 +24,16 @@ namespace api {
 class AnswerBody {
 public:
     explicit AnswerBody(const HttpAnswer& answer) : m_answer(answer) {}
+    ~AnswerBody();
+    AnswerBody(const AnswerBody&) = delete;
+    AnswerBody& operator=(const AnswerBody&) = delete;
 
     // The body as a JSON object; throws when it is not one.
     [[nodiscard]] const json::ObjectReader& object();
 
 private:
     const HttpAnswer& m_answer;
-    simdjson::dom::parser m_parser;
+    std::unique_ptr<simdjson::dom::parser> m_parser;
     std::optional<json::ObjectReader> m_object;
 };
 

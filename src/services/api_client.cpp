@@ -12,6 +12,8 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <algorithm>
+
 namespace {
 
 ApiClient* g_current = nullptr;
@@ -44,10 +46,48 @@ bool isShortOfLength(const QNetworkReply& reply, const QByteArray& body) {
 
 using AnswerPromise = QPromise<std::optional<HttpAnswer>>;
 
-std::optional<HttpAnswer> answerOf(QNetworkReply& reply) {
+// The announced length is only a hint (a compressed body grows past it, a lying one stops short),
+// and a reservation never goes beyond this.
+constexpr qint64 kLargestReservation = qint64{512} << 20;
+
+// Moves what the reply has buffered to the body as it arrives, so that a large answer is held
+// once, in one block sized from its announced length, rather than in Qt's pieces and then again
+// in one copy at the end.
+class BodyReceiver {
+public:
+    void reserveFor(const QNetworkReply& reply) {
+        bool ok = false;
+        const qint64 announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+        if (ok && announced > m_body.capacity() && announced <= kLargestReservation)
+            m_body.reserve(announced + HttpAnswer::kBodyPadding);
+    }
+
+    void takeAvailable(QNetworkReply& reply) {
+        const qint64 available = reply.bytesAvailable();
+        if (available <= 0) return;
+        const qsizetype start = m_body.size();
+        m_body.resize(start + available);
+        const qint64 read = reply.read(m_body.data() + start, available);
+        m_body.resize(start + std::max<qint64>(read, 0));
+    }
+
+    QByteArray take() {
+        const qsizetype size = m_body.size();
+        m_body.append(HttpAnswer::kBodyPadding, '\0');
+        m_body.chop(HttpAnswer::kBodyPadding);
+        Q_ASSERT(m_body.size() == size);
+        return std::move(m_body);
+    }
+
+private:
+    QByteArray m_body;
+};
+
+std::optional<HttpAnswer> answerOf(QNetworkReply& reply, BodyReceiver& receiver) {
     if (!isCompleteAnswer(reply)) return std::nullopt;
+    receiver.takeAvailable(reply);
     HttpAnswer answer{reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      reply.rawHeader("Content-Type"), reply.readAll()};
+                      reply.rawHeader("Content-Type"), receiver.take()};
     if (isShortOfLength(reply, answer.body)) return std::nullopt;
     return answer;
 }
@@ -85,10 +125,15 @@ public:
                 } else {
                     reply = manager->sendCustomRequest(request, method);
                 }
-                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
+                auto receiver = std::make_shared<BodyReceiver>();
+                QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                                 [reply, receiver] { receiver->reserveFor(*reply); });
+                QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                                 [reply, receiver] { receiver->takeAvailable(*reply); });
+                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, receiver, promise] {
                     // Replies finish inside their own signal: only deleteLater is safe there.
                     reply->deleteLater();
-                    promise->addResult(answerOf(*reply));
+                    promise->addResult(answerOf(*reply, *receiver));
                     promise->finish();
                 });
             },

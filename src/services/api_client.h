@@ -25,6 +25,10 @@ struct HttpRequest {
 
 // A complete HTTP answer, whatever its status.
 struct HttpAnswer {
+    // Zeroed bytes allocated past the end of every received body, so that a parser that reads
+    // ahead in wide blocks can use the body where it lies instead of copying it.
+    static constexpr qsizetype kBodyPadding = 64;
+
     int status = 0;
     QByteArray contentType;
     QByteArray body;

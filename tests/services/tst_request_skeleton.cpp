@@ -22,6 +22,7 @@ private slots:
     void brokenExchangeGivesConnectionText();
     void bodyReadByCharset_data();
     void bodyReadByCharset();
+    void largeAnswerThenSmallOne();
     void lateAnswerIsAwaited();
     void clientClosedWhileWaiting();
     void unsafeBaseUrlRefused_data();
@@ -122,6 +123,34 @@ void TestRequestSkeleton::bodyReadByCharset() {
 
     QCOMPARE(response.error, std::nullopt);
     QCOMPARE(response.message, expected);
+}
+
+// A body of several megabytes arrives in many pieces; the next, smaller answer read on the same
+// worker must show none of the previous one.
+void TestRequestSkeleton::largeAnswerThenSmallOne() {
+    TestBackend backend;
+    QByteArray large = R"({"routes":[)";
+    constexpr int kRoutes = 40'000;
+    for (int id = 1; id <= kRoutes; ++id) {
+        if (id > 1) large += ',';
+        large += R"({"id":)" + QByteArray::number(id) + R"(,"name":"Ligne Douala – Yaoundé n°)" +
+                 QByteArray::number(id) + R"(","departure_city":"Douala","arrival_city":"Yaoundé"})";
+    }
+    large += "]}";
+    QVERIFY(large.size() > 4'000'000);
+    backend.server().enqueue(ScriptedAnswer::json(200, large));
+    backend.server().enqueue(ScriptedAnswer::json(200, R"({"routes":[{"id":7,"name":"Nord"}]})"));
+
+    const auto first = waitFor(route_service::getRoutes());
+    QCOMPARE(first.error, std::nullopt);
+    QCOMPARE(first.data->size(), kRoutes);
+    QCOMPARE(first.data->last().id, kRoutes);
+    QCOMPARE(first.data->last().name, u"Ligne Douala – Yaoundé n°40000"_qs);
+
+    const auto second = waitFor(route_service::getRoutes());
+    QCOMPARE(second.error, std::nullopt);
+    QCOMPARE(second.data->size(), 1);
+    QCOMPARE(second.data->first().name, u"Nord"_qs);
 }
 
 void TestRequestSkeleton::lateAnswerIsAwaited() {
