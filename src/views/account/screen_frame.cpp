@@ -55,6 +55,17 @@ QVBoxLayout* addScrollingColumn(QVBoxLayout* screenLayout, const QMargins& margi
     palette.setColor(QPalette::Window, constants::kWhite);
     page->setPalette(palette);
 
+    auto* columnLayout = new QVBoxLayout(addCentredColumn(page, maxWidth));
+    columnLayout->setContentsMargins(margins);
+    columnLayout->setSpacing(0);
+
+    area->setWidget(page);
+    screenLayout->addWidget(area, 1);
+    if (scrollArea) *scrollArea = area;
+    return columnLayout;
+}
+
+QWidget* addCentredColumn(QWidget* page, int maxWidth) {
     auto* centring = new QHBoxLayout(page);
     centring->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
@@ -64,15 +75,7 @@ QVBoxLayout* addScrollingColumn(QVBoxLayout* screenLayout, const QMargins& margi
     centring->addStretch(0);
     centring->addWidget(column, 1);
     centring->addStretch(0);
-
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(margins);
-    columnLayout->setSpacing(0);
-
-    area->setWidget(page);
-    screenLayout->addWidget(area, 1);
-    if (scrollArea) *scrollArea = area;
-    return columnLayout;
+    return column;
 }
 
 void addGap(QVBoxLayout* column, int height) { column->addSpacing(height); }

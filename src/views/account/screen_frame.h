@@ -34,6 +34,10 @@ void addTopBarAction(QWidget* topBar, QWidget* action);
 QVBoxLayout* addScrollingColumn(QVBoxLayout* screenLayout, const QMargins& margins, int maxWidth,
                                 QScrollArea** scrollArea = nullptr);
 
+// Fills `page` with a column that is at most `maxWidth` wide and centred on a wide window, and
+// returns the column.
+QWidget* addCentredColumn(QWidget* page, int maxWidth);
+
 // The layout of a screen: white, no margins, top bar and body stacked.
 QVBoxLayout* screenLayout(QWidget* screen);
 

@@ -137,7 +137,9 @@ QWidget* UserInfoScreen::buildNoUserPage() {
 QWidget* UserInfoScreen::buildInfoPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("infoPage"));
-    auto* layout = new QVBoxLayout(page);
+    // Labels sit at the left and values at the right of each line: on a wide window both keep to a
+    // centred column so that a value stays close to its label.
+    auto* layout = new QVBoxLayout(screen_frame::addCentredColumn(page, screen_frame::kFormMaxWidth));
     layout->setContentsMargins(0, 20, 0, 20);
     layout->setSpacing(0);
 
