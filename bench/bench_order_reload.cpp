@@ -2,7 +2,7 @@
 // event loop stalled while it ran, and how long until the holder had its data. The event loop
 // must stay under a frame (16 ms) whatever the size of the list.
 //
-//   bench_order_reload [orderCount=100000] [reloads=5]
+//   bench_order_reload [orderCount=100000] [reloads=5] [idleSecondsAtTheEnd]
 //
 // It first watches the idle event loop for as long as a reload takes: that is the floor the
 // machine itself sets. On Linux, run it as the application runs (scripts/run-demo), with glibc's
@@ -31,16 +31,23 @@
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // Answers every request with the same JSON body, from its own thread so that sending the answer
-// does not count against the event loop being measured.
+// does not count against the event loop being measured. The backend is another machine in real
+// use: on Linux this thread runs at the lowest CPU priority, so that it takes a core only when the
+// application leaves one free.
 class AnswerServer : public QThread {
 public:
     explicit AnswerServer(QByteArray body) : m_body(std::move(body)) {}
@@ -58,6 +65,9 @@ public:
 
 protected:
     void run() override {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
         m_port = server.serverPort();
@@ -88,6 +98,18 @@ private:
     QSemaphore m_ready;
     quint16 m_port = 0;
 };
+
+// Resident memory of the process in MB (Linux), or -1.
+long residentMb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb < 0 ? -1 : kb / 1024;
+}
 
 qint64 threadCpuMs() {
     timespec now{};
@@ -205,20 +227,31 @@ int main(int argc, char* argv[]) {
     std::printf("idle event loop for 3 s: longest stall %lld ms (event-loop thread busy %lld ms of it), "
                 "%d stalls over 16 ms\n",
                 static_cast<long long>(idle.wallMs), static_cast<long long>(idle.cpuMs), idle.overFrame);
-    int worst = 0;
+    std::vector<qint64> longest;
     for (int run = 0; run <= reloads; ++run) {
         const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));
         std::printf("%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms "
-                    "(event-loop thread busy %lld ms of it), %d stalls over 16 ms\n",
+                    "(event-loop thread busy %lld ms of it), %d stalls over 16 ms, resident %ld MB\n",
                     run == 0 ? "first load" : "reload", run, figures.hasData ? "data" : "NO DATA",
                     static_cast<long long>(figures.count), static_cast<long long>(figures.timeToData),
                     static_cast<long long>(figures.stall.wallMs), static_cast<long long>(figures.stall.cpuMs),
-                    figures.stall.overFrame);
+                    figures.stall.overFrame, residentMb());
         std::fflush(stdout);
         if (!figures.hasData) return 1;
-        worst = std::max(worst, static_cast<int>(figures.stall.wallMs));
+        longest.push_back(figures.stall.wallMs);
     }
-    std::printf("worst stall: %d ms (target: under 16 ms)\n", worst);
+    std::sort(longest.begin(), longest.end());
+    const auto over = std::count_if(longest.begin(), longest.end(), [](qint64 ms) { return ms > 16; });
+    std::printf("longest stall per load: median %lld ms, worst %lld ms; %lld of %zu loads over 16 ms "
+                "(target: under 16 ms)\n",
+                static_cast<long long>(longest[longest.size() / 2]), static_cast<long long>(longest.back()),
+                static_cast<long long>(over), longest.size());
+    if (argc > 3) {
+        // Workers idle this long have ended, and the parsers they kept with them.
+        const int idleSeconds = std::atoi(argv[3]);
+        QCoro::waitFor(QCoro::sleepFor(std::chrono::seconds(idleSeconds)));
+        std::printf("resident after %d s idle: %ld MB\n", idleSeconds, residentMb());
+    }
     ProviderContainer::replace();
     ApiClient::setCurrent(nullptr);
     return 0;

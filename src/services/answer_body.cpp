@@ -1,6 +1,12 @@
 #include "services/answer_body.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <mutex>
 
 #include <stdexcept>
 
@@ -49,16 +55,64 @@ QString decodeWith(QStringDecoder decoder, const QByteArray& body) {
     return text;
 }
 
-// Each reading thread keeps the parser of its last answer. Mapping fresh memory for the parser's
+// The process keeps the parser of the last answer read. Mapping fresh memory for the parser's
 // buffers is most of the cost of reading a large answer, and the next answer of that size (the
-// same list reloaded) reuses what the last one already touched. A pool thread that stays idle
-// ends, and its parser with it.
-thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
+// same list reloaded) reuses what the last one already touched. A parser holds about three times
+// the answer it read, so only one is kept, and only until reading has been idle for a while.
+class SpareParser {
+public:
+    static SpareParser& instance() {
+        static SpareParser spare;
+        return spare;
+    }
 
-std::unique_ptr<simdjson::dom::parser> takeParser() {
-    if (t_spareParser) return std::move(t_spareParser);
-    return std::make_unique<simdjson::dom::parser>();
-}
+    std::unique_ptr<simdjson::dom::parser> take() {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_generation;
+            if (m_parser) return std::move(m_parser);
+        }
+        return std::make_unique<simdjson::dom::parser>();
+    }
+
+    void giveBack(std::unique_ptr<simdjson::dom::parser> parser) {
+        quint64 generation = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_parser) return;  // another read's parser is kept already; this one goes
+            m_parser = std::move(parser);
+            generation = ++m_generation;
+        }
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [this, generation] {
+                QTimer::singleShot(kIdleBeforeRelease, QCoreApplication::instance(),
+                                   [this, generation] { releaseIfIdleSince(generation); });
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    static constexpr std::chrono::seconds kIdleBeforeRelease{30};
+
+    void releaseIfIdleSince(quint64 generation) {
+        std::unique_ptr<simdjson::dom::parser> idle;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (generation != m_generation) return;
+            idle = std::move(m_parser);
+        }
+        // Unmapping a large parser takes a while: not on the event loop.
+        if (idle) QThreadPool::globalInstance()->start([idle = std::shared_ptr(std::move(idle))] {});
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<simdjson::dom::parser> m_parser;
+    // Counts takes and gives, so that a release timer knows whether reading went on meanwhile.
+    quint64 m_generation = 0;
+};
 
 }  // namespace
 
@@ -74,8 +128,7 @@ QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
 }
 
 AnswerBody::~AnswerBody() {
-    // Nested bodies on one thread each hold their own parser; the spare slot keeps one.
-    if (m_parser && !t_spareParser) t_spareParser = std::move(m_parser);
+    if (m_parser) SpareParser::instance().giveBack(std::move(m_parser));
 }
 
 const json::ObjectReader& AnswerBody::object() {
@@ -92,7 +145,7 @@ const json::ObjectReader& AnswerBody::object() {
         if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
         // A received body carries the parser's padding; anything else is copied into a padded block.
         const bool padded = bytes->capacity() - bytes->size() >= qsizetype{simdjson::SIMDJSON_PADDING};
-        m_parser = takeParser();
+        m_parser = SpareParser::instance().take();
         simdjson::dom::element root;
         if (m_parser->parse(utf8.data(), utf8.size(), !padded).get(root) != simdjson::SUCCESS) {
             fail("body is not JSON");

@@ -125,8 +125,8 @@ void TestRequestSkeleton::bodyReadByCharset() {
     QCOMPARE(response.message, expected);
 }
 
-// A body of several megabytes arrives in many pieces; the next, smaller answer read on the same
-// worker must show none of the previous one.
+// A body of several megabytes arrives in many pieces; the next, smaller answer, read with the
+// parser the first one leaves behind, must show none of it.
 void TestRequestSkeleton::largeAnswerThenSmallOne() {
     TestBackend backend;
     QByteArray large = R"({"routes":[)";
