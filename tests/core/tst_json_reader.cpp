@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/json_reader.h"
 
 #include <QTest>
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestJsonReader)
+MESTIVA_TEST_APPLESS_MAIN(TestJsonReader)
 #include "tst_json_reader.moc"

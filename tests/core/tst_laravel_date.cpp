@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/laravel_date.h"
 
 #include <QTest>
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestLaravelDate)
+MESTIVA_TEST_APPLESS_MAIN(TestLaravelDate)
 #include "tst_laravel_date.moc"

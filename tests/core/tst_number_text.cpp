@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/number_text.h"
 
 #include <QTest>
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestNumberText)
+MESTIVA_TEST_APPLESS_MAIN(TestNumberText)
 #include "tst_number_text.moc"

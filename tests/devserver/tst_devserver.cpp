@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "devserver/devserver_process.h"
 
 #include <QEventLoop>
@@ -234,5 +235,5 @@ void TestDevServer::restartKeepsCommittedDataAndNoSecretInClear() {
     QCOMPARE(conserves, 1);
 }
 
-QTEST_GUILESS_MAIN(TestDevServer)
+MESTIVA_TEST_GUILESS_MAIN(TestDevServer)
 #include "tst_devserver.moc"

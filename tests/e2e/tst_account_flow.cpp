@@ -1,4 +1,5 @@
 // Sign in, see the account tab, sign out — against the reference backend.
+#include "test_registry.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
 #include "providers/provider_container.h"
@@ -119,5 +120,5 @@ void TestAccountFlow::signInSeeAccountSignOut() {
     QVERIFY(!store->integer(QStringLiteral("userId")));
 }
 
-QTEST_MAIN(TestAccountFlow)
+MESTIVA_TEST_MAIN(TestAccountFlow)
 #include "tst_account_flow.moc"

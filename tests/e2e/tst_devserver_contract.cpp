@@ -1,4 +1,5 @@
 // The application's own request functions and readers against the reference backend.
+#include "test_registry.h"
 #include "devserver/devserver_process.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
@@ -330,5 +331,5 @@ void TestDevServerContract::registrationRequestIsAccepted() {
              QStringLiteral("Le champ message est obligatoire."));
 }
 
-QTEST_MAIN(TestDevServerContract)
+MESTIVA_TEST_MAIN(TestDevServerContract)
 #include "tst_devserver_contract.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "models/menu_categorie.h"
 
 #include "models/json_snippet.h"
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestMenuRecords)
+MESTIVA_TEST_APPLESS_MAIN(TestMenuRecords)
 #include "tst_menu_records.moc"

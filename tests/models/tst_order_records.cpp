@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "models/addresse.h"
 #include "models/company.h"
 #include "models/menu_categorie.h"
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestOrderRecords)
+MESTIVA_TEST_APPLESS_MAIN(TestOrderRecords)
 #include "tst_order_records.moc"

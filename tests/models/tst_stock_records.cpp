@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "models/transaction.h"
 
 #include "models/json_snippet.h"
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestStockRecords)
+MESTIVA_TEST_APPLESS_MAIN(TestStockRecords)
 #include "tst_stock_records.moc"

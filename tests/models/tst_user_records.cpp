@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "models/user.h"
 
 #include "models/json_snippet.h"
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestUserRecords)
+MESTIVA_TEST_APPLESS_MAIN(TestUserRecords)
 #include "tst_user_records.moc"

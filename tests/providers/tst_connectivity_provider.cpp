@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "platform/connectivity_monitor_fake.h"
 #include "platform/connectivity_monitor_system.h"
 #include "providers/connectivity_provider.h"
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectivityProvider)
+MESTIVA_TEST_GUILESS_MAIN(TestConnectivityProvider)
 #include "tst_connectivity_provider.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "providers/address_provider.h"
 #include "providers/company_provider.h"
 #include "providers/menu_categorie_provider.h"
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListHolders)
+MESTIVA_TEST_GUILESS_MAIN(TestListHolders)
 #include "tst_list_holders.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "providers/provider_container.h"
 #include "providers/route_provider.h"
 #include "scripted_loader.h"
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListNotifier)
+MESTIVA_TEST_GUILESS_MAIN(TestListNotifier)
 #include "tst_list_notifier.moc"

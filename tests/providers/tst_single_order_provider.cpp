@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "providers/single_order_provider.h"
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleOrderProvider)
+MESTIVA_TEST_GUILESS_MAIN(TestSingleOrderProvider)
 #include "tst_single_order_provider.moc"

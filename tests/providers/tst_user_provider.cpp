@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "providers/provider_container.h"
 #include "providers/user_provider.h"
 #include "services/base_service.h"
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserProvider)
+MESTIVA_TEST_GUILESS_MAIN(TestUserProvider)
 #include "tst_user_provider.moc"

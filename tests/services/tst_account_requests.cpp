@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "services/auth_service.h"
 #include "services/error_texts.h"
 #include "services/user/user_service.h"
@@ -258,5 +259,5 @@ void TestAccountRequests::userDetailsOutcome() {
     if (response.data) QCOMPARE(response.data->username, std::optional<QString>(u"awa"_qs));
 }
 
-QTEST_GUILESS_MAIN(TestAccountRequests)
+MESTIVA_TEST_GUILESS_MAIN(TestAccountRequests)
 #include "tst_account_requests.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "services/error_texts.h"
 #include "services/menu/menu_service.h"
 #include "services/product/product_category_service.h"
@@ -123,5 +124,5 @@ void TestListRequests::listRequest() {
     if (outcome.ids) QCOMPARE(*outcome.ids, ids);
 }
 
-QTEST_GUILESS_MAIN(TestListRequests)
+MESTIVA_TEST_GUILESS_MAIN(TestListRequests)
 #include "tst_list_requests.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "services/error_texts.h"
 #include "services/order_service.h"
 #include "support/printers.h"
@@ -282,5 +283,5 @@ void TestOrderRequests::lineThatJsonCannotHoldIsNotSent() {
     QVERIFY(backend.server().requests().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestOrderRequests)
+MESTIVA_TEST_GUILESS_MAIN(TestOrderRequests)
 #include "tst_order_requests.moc"

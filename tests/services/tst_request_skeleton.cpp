@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "services/api_request.h"
 #include "services/auth_service.h"
 #include "services/error_texts.h"
@@ -204,5 +205,5 @@ void TestRequestSkeleton::unsafeBaseUrlRefused() {
     QCOMPARE(whyNot.isEmpty(), accepted);
 }
 
-QTEST_GUILESS_MAIN(TestRequestSkeleton)
+MESTIVA_TEST_GUILESS_MAIN(TestRequestSkeleton)
 #include "tst_request_skeleton.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -165,5 +166,5 @@ void TestSessionStore::logoutEmptiesEverything() {
     QCOMPARE(nextRun.restaurantId(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestSessionStore)
+MESTIVA_TEST_GUILESS_MAIN(TestSessionStore)
 #include "tst_session_store.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "services/error_texts.h"
 #include "services/product/product_category_service.h"
 #include "services/product/product_service.h"
@@ -285,5 +286,5 @@ void TestStockRequests::purchaseWithNumberJsonCannotHold() {
     QVERIFY(backend.server().requests().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestStockRequests)
+MESTIVA_TEST_GUILESS_MAIN(TestStockRequests)
 #include "tst_stock_requests.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "views/account_screens_harness.h"
 
 #include "providers/user_provider.h"
@@ -528,5 +529,5 @@ void TestAccountScreen::closingPasswordChangeWhileItRunsIsSafe() {
     QVERIFY(window.requestsTo("/api/logout").isEmpty());
 }
 
-QTEST_MAIN(TestAccountScreen)
+MESTIVA_TEST_MAIN(TestAccountScreen)
 #include "tst_account_screen.moc"

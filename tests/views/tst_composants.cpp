@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "views/composants/bottom_sheet.h"
 #include "views/composants/choice_chip.h"
 #include "views/composants/choice_dialog.h"
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComposants)
+MESTIVA_TEST_MAIN(TestComposants)
 #include "tst_composants.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "views/account_screens_harness.h"
 
 #include "providers/user_provider.h"
@@ -231,5 +232,5 @@ void TestLoginScreen::linksOpenRegistrationAndRenewal() {
     QCOMPARE(window.navigator().depth(), 1);
 }
 
-QTEST_MAIN(TestLoginScreen)
+MESTIVA_TEST_MAIN(TestLoginScreen)
 #include "tst_login_screen.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "views/composants/app_bar.h"
 #include "views/navigator.h"
 
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigator)
+MESTIVA_TEST_MAIN(TestNavigator)
 #include "tst_navigator.moc"

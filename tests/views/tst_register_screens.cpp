@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "views/account_screens_harness.h"
 
 #include "services/error_texts.h"
@@ -230,5 +231,5 @@ void TestRegisterScreens::closingRenewalWhileItsRequestRunsIsSafe() {
     QCOMPARE(window.snackBar(), QString());
 }
 
-QTEST_MAIN(TestRegisterScreens)
+MESTIVA_TEST_MAIN(TestRegisterScreens)
 #include "tst_register_screens.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "platform/clock.h"
 #include "platform/connectivity_monitor_fake.h"
 #include "providers/connectivity_provider.h"
@@ -260,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+MESTIVA_TEST_MAIN(TestShell)
 #include "tst_shell.moc"
