@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -34,6 +33,42 @@ bool isDecimalLiteral(const std::string& s) {
     return i == s.size();
 }
 
+// from_chars refuses a value past the range of double; a literal written that way reads as a
+// double literal would: an infinity when it is too large, a signed zero when it is too small.
+double outOfRange(const std::string& s) {
+    const std::size_t n = s.size();
+    std::size_t i = (s.front() == '-' || s.front() == '+') ? 1 : 0;
+    long long power = 0;  // the power of ten of the first significant digit
+    bool found = false;
+    long long integerDigits = 0;
+    for (; i < n && isDigit(s[i]); ++i) {
+        if (found || s[i] != '0') found = true, ++integerDigits;
+    }
+    if (found) power = integerDigits - 1;
+    if (i < n && s[i] == '.') {
+        long long zeros = 0;
+        for (++i; i < n && isDigit(s[i]); ++i) {
+            if (found) continue;
+            if (s[i] == '0') {
+                ++zeros;
+            } else {
+                found = true;
+                power = -(zeros + 1);
+            }
+        }
+    }
+    if (i < n) {  // the exponent, syntax already checked
+        const std::size_t digits = i + 1 + (s[i + 1] == '+' ? 1 : 0);
+        long long exponent = 0;
+        if (std::from_chars(s.data() + digits, s.data() + n, exponent).ec == std::errc::result_out_of_range)
+            exponent = s[digits] == '-' ? std::numeric_limits<long long>::min() / 2
+                                        : std::numeric_limits<long long>::max() / 2;
+        power += exponent;
+    }
+    const double value = power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return s.front() == '-' ? -value : value;
+}
+
 }  // namespace
 
 std::optional<double> parseNumber(const QString& text) {
@@ -42,8 +77,14 @@ std::optional<double> parseNumber(const QString& text) {
     if (s == "Infinity" || s == "+Infinity") return std::numeric_limits<double>::infinity();
     if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
     if (!isDecimalLiteral(s)) return std::nullopt;
-    // strtod rounds correctly and turns overflow into an infinity, as a double literal would.
-    return std::strtod(s.c_str(), nullptr);
+    // from_chars ignores the process locale (a French LC_NUMERIC would make strtod stop at the
+    // point) and rounds correctly; it takes no leading '+'.
+    const char* first = s.data() + (s.front() == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, s.data() + s.size(), value);
+    if (error == std::errc::result_out_of_range) return outOfRange(s);
+    if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
 }
 
 QString formatDouble(double value) {

@@ -3,8 +3,31 @@
 
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
+
+namespace {
+
+// Switches the process to a French locale, whose decimal separator is a comma, for one scope.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale() : m_previous(std::setlocale(LC_ALL, nullptr)) {
+        m_active = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr && *std::localeconv()->decimal_point == ',';
+    }
+    ~CommaDecimalLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+
+    [[nodiscard]] bool active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};
+
+}  // namespace
 
 class TestNumberText : public QObject {
     Q_OBJECT
@@ -16,6 +39,7 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::newRow("integer") << "2500" << true << 2500.0;
         QTest::newRow("decimal") << "2500.00" << true << 2500.0;
+        QTest::newRow("cents") << "2500.5" << true << 2500.5;
         QTest::newRow("blanks around") << "  12.5 \t" << true << 12.5;
         QTest::newRow("signs") << "-3" << true << -3.0;
         QTest::newRow("plus") << "+3" << true << 3.0;
@@ -35,6 +59,17 @@ private slots:
         QTest::newRow("hex") << "0x10" << false << 0.0;
         QTest::newRow("inner blank") << "1 2" << false << 0.0;
         QTest::newRow("lowercase infinity") << "infinity" << false << 0.0;
+        QTest::newRow("too large") << "1e400" << true << std::numeric_limits<double>::infinity();
+        QTest::newRow("too large, negative") << "-2.5e309" << true << -std::numeric_limits<double>::infinity();
+        QTest::newRow("too small") << "1e-400" << true << 0.0;
+        QTest::newRow("too small, many zeros") << "0.000000000000000000000000000000000000000000000000000000000000"
+                                                  "0000000000000000000000000000000000000000000000000000000000000"
+                                                  "0000000000000000000000000000000000000000000000000000000000000"
+                                                  "0000000000000000000000000000000000000000000000000000000000000"
+                                                  "0000000000000000000000000000000000000000000000000000000000000"
+                                                  "00000000000000000000000000000000000000000000000000000000000001"
+                                               << true << 0.0;
+        QTest::newRow("huge exponent") << "1e99999999999999999999" << true << std::numeric_limits<double>::infinity();
     }
     void parseNumber() {
         QFETCH(QString, text);
@@ -43,6 +78,20 @@ private slots:
         const auto parsed = numbers::parseNumber(text);
         QCOMPARE(parsed.has_value(), reads);
         if (reads) QCOMPARE(*parsed, value);
+    }
+
+    // QApplication adopts the user's locale; a French one must not change what a number reads as.
+    void parseNumberUnderCommaLocale_data() { parseNumber_data(); }
+    void parseNumberUnderCommaLocale() {
+        const CommaDecimalLocale locale;
+        QVERIFY2(locale.active(), "fr_FR.UTF-8 is missing: run scripts/install-deps");
+        parseNumber();
+    }
+    void parseFractionUnderCommaLocale_data() { parseFractionOrDouble_data(); }
+    void parseFractionUnderCommaLocale() {
+        const CommaDecimalLocale locale;
+        QVERIFY(locale.active());
+        parseFractionOrDouble();
     }
 
     void parseNaN() {
