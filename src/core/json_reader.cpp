@@ -279,15 +279,55 @@ QString textOfValue(Element value) {
     return QStringLiteral("null");
 }
 
+namespace {
+
+// Whether two keys of the object are equal. Compares hashes first: a record object has a few dozen
+// keys, and this runs once per object read.
+bool repeatsKeys(const simdjson::dom::object& object) {
+    constexpr std::size_t kInline = 64;
+    std::uint64_t inlineHashes[kInline];
+    std::vector<std::uint64_t> heapHashes;
+    std::uint64_t* hashes = inlineHashes;
+    const std::size_t count = object.size();
+    if (count > kInline) {
+        heapHashes.resize(count);
+        hashes = heapHashes.data();
+    }
+    std::size_t n = 0;
+    for (auto it = object.begin(); it != object.end(); ++it) hashes[n++] = TextHash{}(it.key());
+    for (std::size_t i = 1; i < n; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (hashes[i] == hashes[j]) return true;  // an equal hash is taken as a repeat: only slower
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ObjectReader::ObjectReader(Element value) {
     if (value.type() != simdjson::dom::element_type::OBJECT) throw ReadError("expected a JSON object");
     const simdjson::dom::object object(value);
     m_begin = object.begin();
     m_end = object.end();
     m_cursor = m_begin;
+    m_repeatsKeys = repeatsKeys(object);
+}
+
+simdjson::dom::object::iterator ObjectReader::lastOccurrence(std::string_view key) const {
+    auto found = m_end;
+    for (auto it = m_begin; it != m_end; ++it) {
+        if (it.key_equals(key)) found = it;
+    }
+    return found;
 }
 
 std::optional<Element> ObjectReader::find(std::string_view key) const {
+    if (m_repeatsKeys) {
+        const auto found = lastOccurrence(key);
+        if (found == m_end || found.value().is_null()) return std::nullopt;
+        return found.value();
+    }
     auto found = m_end;
     for (auto it = m_cursor; it != m_end; ++it) {
         if (it.key_equals(key)) {

@@ -74,7 +74,8 @@ template <typename Record>
 template <typename Record>
 [[nodiscard]] QList<Record> readList(Element value);
 
-// Strict reading of one JSON object. An absent key and a null value are the same: no value.
+// Strict reading of one JSON object. An absent key and a null value are the same: no value. A key
+// that stands twice has the value of its last occurrence.
 class ObjectReader {
 public:
     explicit ObjectReader(Element value);
@@ -122,11 +123,16 @@ public:
     static simdjson::dom::array asArray(Element value, std::string_view key);
 
 private:
+    [[nodiscard]] simdjson::dom::object::iterator lastOccurrence(std::string_view key) const;
+
     simdjson::dom::object::iterator m_begin;
     simdjson::dom::object::iterator m_end;
     // Readers ask for keys in about the order the backend writes them: searching from just after
     // the last key found makes each look-up one comparison in the usual case.
     mutable simdjson::dom::object::iterator m_cursor;
+    // A key written twice reads as its last occurrence, as common JSON decoders do; objects without
+    // a repeated key (nearly all) keep the quick search.
+    bool m_repeatsKeys = false;
 };
 
 template <typename Record>

@@ -166,9 +166,10 @@ QString firstValidationMessage(const json::ObjectReader& body) {
     if (!value.is_object()) fail("expected an object of messages");
     const simdjson::dom::object errors(value);
     if (errors.begin() == errors.end()) fail("no validation message");
-    const json::Element messages = errors.begin().value();
-    if (!messages.is_array()) fail("expected a list of messages");
-    const simdjson::dom::array list(messages);
+    // The first field named; when it is named twice, its messages are those of the last time.
+    const auto messages = json::ObjectReader(value).find(errors.begin().key());
+    if (!messages || !messages->is_array()) fail("expected a list of messages");
+    const simdjson::dom::array list(*messages);
     if (list.begin() == list.end() || !(*list.begin()).is_string()) fail("expected a message text");
     return json::toQString(std::string_view(*list.begin()));
 }

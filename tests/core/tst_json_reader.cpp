@@ -81,6 +81,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(json::ReadError, (void)reader.list<Probe>("d"));
     }
 
+    // Whatever order a reader asks in, a repeated key has its last value, and null there hides an
+    // earlier value.
+    void repeatedKeysReadTheLastValue_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("texts");
+        const QString json = R"({"a":"1","b":"2","a":"3","c":"4","b":null})";
+        QTest::newRow("in order") << json << QStringList{"a", "b", "c"} << QStringList{"3", "null", "4"};
+        QTest::newRow("reversed") << json << QStringList{"c", "b", "a"} << QStringList{"4", "null", "3"};
+        QTest::newRow("twice") << json << QStringList{"a", "a", "c", "a"} << QStringList{"3", "3", "4", "3"};
+        QTest::newRow("three times") << R"({"v":1,"w":0,"v":2,"v":3})" << QStringList{"w", "v"} << QStringList{"0", "3"};
+        QString wide = "{";
+        for (int i = 0; i < 70; ++i) wide += QStringLiteral("\"k%1\":%1,").arg(i);
+        wide += R"("k5":"last"})";
+        QTest::newRow("many keys") << wide << QStringList{"k4", "k5", "k69"} << QStringList{"4", "last", "69"};
+        QTest::newRow("no repeat") << R"({"a":1,"b":2})" << QStringList{"b", "a"} << QStringList{"2", "1"};
+    }
+    void repeatedKeysReadTheLastValue() {
+        QFETCH(QString, json);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, texts);
+        simdjson::dom::parser parser;
+        const QByteArray bytes = json.toUtf8();
+        const json::ObjectReader reader(parser.parse(bytes.constData(), static_cast<size_t>(bytes.size())).value());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            QCOMPARE(reader.textOfValue(keys[i].toStdString()), texts[i]);
+    }
+
     void readerNeedsObject() {
         simdjson::dom::parser parser;
         QVERIFY_THROWS_EXCEPTION(json::ReadError, json::ObjectReader(parse(parser, "[1]")));
