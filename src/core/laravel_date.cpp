@@ -1,41 +1,159 @@
 #include "core/laravel_date.h"
 
-#include <QRegularExpression>
-#include <QTimeZone>
+#include <QStringView>
+#include <QTime>
 
-#include <cmath>
+namespace {
+
+constexpr qint64 kMsecsPerDay = 86'400'000;
+
+// Walks the text once; every step refuses by returning false and leaves the position unchanged.
+class Scanner {
+public:
+    explicit Scanner(QStringView text) : m_text(text) {}
+
+    [[nodiscard]] bool atEnd() const { return m_pos == m_text.size(); }
+    [[nodiscard]] QChar peek() const { return atEnd() ? QChar() : m_text[m_pos]; }
+    [[nodiscard]] bool peekDigit() const { return !atEnd() && isDigit(m_text[m_pos]); }
+
+    bool take(QChar c) {
+        if (peek() != c) return false;
+        ++m_pos;
+        return true;
+    }
+
+    // Exactly `count` digits.
+    bool digits(int count, int& value) {
+        if (m_pos + count > m_text.size()) return false;
+        int v = 0;
+        for (int i = 0; i < count; ++i) {
+            const QChar c = m_text[m_pos + i];
+            if (!isDigit(c)) return false;
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        m_pos += count;
+        value = v;
+        return true;
+    }
+
+    // A decimal fraction after '.' or ',' as a share of `unit`, rounded to the nearest whole unit of
+    // `unit`'s own resolution (milliseconds here). No fraction gives 0.
+    bool fraction(qint64 unit, qint64& value) {
+        value = 0;
+        if (peek() != u'.' && peek() != u',') return true;
+        const qsizetype start = m_pos++;
+        qint64 numerator = 0;
+        qint64 denominator = 1;
+        qsizetype count = 0;
+        while (peekDigit()) {
+            // Twelve digits are well below a millisecond of an hour; the rest cannot change it.
+            if (count++ < 12) {
+                numerator = numerator * 10 + (m_text[m_pos].unicode() - u'0');
+                denominator *= 10;
+            }
+            ++m_pos;
+        }
+        if (count == 0) {
+            m_pos = start;
+            return false;
+        }
+        value = (numerator * unit * 2 + denominator) / (denominator * 2);
+        return true;
+    }
+
+    void skipBlanks() {
+        while (!atEnd() && m_text[m_pos].isSpace()) ++m_pos;
+    }
+
+private:
+    static bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+struct DatePart {
+    QDate date;
+    bool extended = false;
+};
+
+std::optional<DatePart> readDate(Scanner& in) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!in.digits(4, year)) return std::nullopt;
+    const bool extended = in.take(u'-');
+    if (!in.digits(2, month)) return std::nullopt;
+    if (extended && !in.take(u'-')) return std::nullopt;
+    if (!in.digits(2, day)) return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid()) return std::nullopt;
+    return DatePart{date, extended};
+}
+
+// hh, hh:mm or hh:mm:ss (hh, hhmm, hhmmss in the basic form), the last one with an optional
+// fraction; 24:00 is the end of the day. Milliseconds since the start of the day, up to a day.
+std::optional<qint64> readTime(Scanner& in, bool extended) {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (!in.digits(2, hours)) return std::nullopt;
+    qint64 unit = 3'600'000;
+    const auto nextField = [&](int& field) {
+        if (extended ? !in.take(u':') : !in.peekDigit()) return true;  // no further field
+        if (!in.digits(2, field)) return false;
+        unit /= 60;
+        return true;
+    };
+    if (!nextField(minutes)) return std::nullopt;
+    if (unit == 60'000 && !nextField(seconds)) return std::nullopt;
+    qint64 fraction = 0;
+    if (!in.fraction(unit, fraction)) return std::nullopt;
+    if (minutes > 59 || seconds > 59) return std::nullopt;
+    if (hours > 24 || (hours == 24 && (minutes || seconds || fraction))) return std::nullopt;
+    return hours * qint64{3'600'000} + minutes * qint64{60'000} + seconds * qint64{1'000} + fraction;
+}
+
+// Z, ±hh, ±hhmm or ±hh:mm, as seconds east of UTC.
+std::optional<int> readZone(Scanner& in) {
+    if (in.take(u'Z') || in.take(u'z')) return 0;
+    const int sign = in.take(u'+') ? 1 : in.take(u'-') ? -1 : 0;
+    if (sign == 0) return std::nullopt;
+    int hours = 0;
+    int minutes = 0;
+    if (!in.digits(2, hours)) return std::nullopt;
+    if (in.take(u':')) {
+        if (!in.digits(2, minutes)) return std::nullopt;
+    } else if (in.peekDigit() && !in.digits(2, minutes)) {
+        return std::nullopt;
+    }
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    return sign * (hours * 3600 + minutes * 60);
+}
+
+}  // namespace
 
 std::optional<LaravelDate> parseLaravelDate(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2}))"
-        R"((?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"
-        R"(\s*(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
-    const auto m = pattern.match(text.trimmed());
-    if (!m.hasMatch()) return std::nullopt;
+    Scanner in(QStringView(text).trimmed());
+    const auto date = readDate(in);
+    if (!date) return std::nullopt;
 
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid()) return std::nullopt;
-
-    int msecs = 0;
-    if (const QString fraction = m.captured(7); !fraction.isEmpty())
-        msecs = static_cast<int>(std::lround(("0." + fraction).toDouble() * 1000.0));
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), 0);
-    if (!m.captured(4).isEmpty() && !time.isValid()) return std::nullopt;
-
-    const bool utc = !m.captured(8).isEmpty();
-    const bool offset = !m.captured(9).isEmpty();
-    if (!utc && !offset) {
-        QDateTime local(date, time, Qt::LocalTime);
-        return LaravelDate{local.addMSecs(msecs), false};
+    qint64 msecs = 0;
+    if (in.take(u'T') || in.take(u't') || in.take(u' ')) {
+        const auto time = readTime(in, date->extended);
+        if (!time) return std::nullopt;
+        msecs = *time;
+    }
+    in.skipBlanks();
+    std::optional<int> zone;
+    if (!in.atEnd()) {
+        zone = readZone(in);
+        if (!zone || !in.atEnd()) return std::nullopt;
     }
 
-    int offsetSeconds = 0;
-    if (offset) {
-        const int hours = m.captured(10).toInt();
-        const int minutes = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();
-        if (hours > 23 || minutes > 59) return std::nullopt;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (m.captured(9) == u"-" ? -1 : 1);
-    }
-    QDateTime written(date, time, Qt::UTC);
-    return LaravelDate{written.addMSecs(msecs).addSecs(-offsetSeconds), true};
+    // The wall-clock time as written; a rounded fraction or 24:00 may reach the next day.
+    const QDate day = date->date.addDays(msecs / kMsecsPerDay);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs % kMsecsPerDay));
+    if (!zone) return LaravelDate{QDateTime(day, time, Qt::LocalTime), false};
+    return LaravelDate{QDateTime(day, time, Qt::UTC).addSecs(-*zone), true};
 }

@@ -15,7 +15,8 @@ struct LaravelDate {
     [[nodiscard]] QDateTime toLocalTime() const { return dateTime.toLocalTime(); }
 };
 
-// ISO 8601 as the backend writes it: "2024-05-02T09:15:00.000000Z", "2024-05-02 09:15:00",
-// "2024-05-02", with or without seconds and fraction, zone "Z", ±hh:mm, ±hhmm or ±hh.
-// Anything unreadable gives no value.
+// Any ISO 8601 calendar date, alone or with a time, in the extended ("2024-05-02T09:15:00.000000Z",
+// also with a space before the time as the backend writes it) or the basic form ("20240502T091500Z"):
+// time to the hour, minute or second, the last with a fraction after '.' or ','; zone "Z", ±hh,
+// ±hhmm or ±hh:mm. Anything else gives no value.
 [[nodiscard]] std::optional<LaravelDate> parseLaravelDate(const QString& text);
