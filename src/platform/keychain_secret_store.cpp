@@ -26,7 +26,9 @@ KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    if (!co_await runJob(job, kTimeout)) co_return std::nullopt;
+    // Awaited outside the condition: GCC 12 miscompiles some co_await inside an if.
+    const bool finished = co_await runJob(job, kTimeout);
+    if (!finished) co_return std::nullopt;
     std::optional<QString> value;
     if (job->error() == QKeychain::NoError) value = job->textData();
     job->deleteLater();
@@ -37,7 +39,8 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value) {
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
-    if (!co_await runJob(job, kTimeout)) co_return false;
+    const bool finished = co_await runJob(job, kTimeout);
+    if (!finished) co_return false;
     const bool stored = job->error() == QKeychain::NoError;
     job->deleteLater();
     co_return stored;
@@ -46,7 +49,8 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value) {
 QCoro::Task<bool> KeychainSecretStore::remove(QString key) {
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    if (!co_await runJob(job, kTimeout)) co_return false;
+    const bool finished = co_await runJob(job, kTimeout);
+    if (!finished) co_return false;
     const bool removed = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
     job->deleteLater();
     co_return removed;

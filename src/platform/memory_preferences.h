@@ -12,6 +12,7 @@ public:
     [[nodiscard]] std::optional<qint64> integer(const QString& key) const override;
     void setText(const QString& key, const QString& value) override;
     void setInteger(const QString& key, qint64 value) override;
+    void remove(const QString& key) override { m_values.remove(key); }
     void clear() override { m_values.clear(); }
 
 private:

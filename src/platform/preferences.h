@@ -15,6 +15,7 @@ public:
     [[nodiscard]] virtual std::optional<qint64> integer(const QString& key) const = 0;
     virtual void setText(const QString& key, const QString& value) = 0;
     virtual void setInteger(const QString& key, qint64 value) = 0;
+    virtual void remove(const QString& key) = 0;
     // Removes every key, also those this application does not know.
     virtual void clear() = 0;
 };

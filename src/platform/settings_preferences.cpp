@@ -26,6 +26,11 @@ void SettingsPreferences::setInteger(const QString& key, qint64 value) {
     write(key, value);
 }
 
+void SettingsPreferences::remove(const QString& key) {
+    m_settings->remove(key);
+    m_settings->sync();
+}
+
 void SettingsPreferences::clear() {
     m_settings->clear();
     m_settings->sync();

@@ -18,6 +18,7 @@ public:
     [[nodiscard]] std::optional<qint64> integer(const QString& key) const override;
     void setText(const QString& key, const QString& value) override;
     void setInteger(const QString& key, qint64 value) override;
+    void remove(const QString& key) override;
     void clear() override;
 
 private:

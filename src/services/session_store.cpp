@@ -6,6 +6,9 @@ const QString kToken = QStringLiteral("token");
 const QString kUserId = QStringLiteral("userId");
 const QString kRestaurantId = QStringLiteral("restaurantId");
 const QString kUser = QStringLiteral("user");
+// Set while a token left in the secret store by a sign-out may still be there: it is then void.
+const QString kStoredTokenVoid = QStringLiteral("storedTokenVoid");
+constexpr int kRemovalAttempts = 2;
 
 }  // namespace
 
@@ -14,7 +17,8 @@ SessionStore::SessionStore(std::unique_ptr<Preferences> preferences, std::unique
 
 QCoro::Task<QString> SessionStore::token() {
     if (!m_token) {
-        const auto stored = co_await m_secrets->read(kToken);
+        auto stored = co_await m_secrets->read(kToken);
+        if (stored && m_preferences->integer(kStoredTokenVoid)) stored.reset();
         // A write made while the read was going on wins.
         if (!m_token) m_token = stored.value_or(QString());
     }
@@ -25,7 +29,9 @@ QCoro::Task<QString> SessionStore::token() {
 QCoro::Task<> SessionStore::setToken(QString token) {
     m_token = token;
     // When no secret store answers the token stays in memory only: it is never written in clear.
-    co_await m_secrets->write(kToken, token);
+    // Awaited outside the condition: GCC 12 miscompiles a co_await inside an if.
+    const bool stored = co_await m_secrets->write(kToken, token);
+    if (stored) m_preferences->remove(kStoredTokenVoid);
 }
 
 std::optional<qint64> SessionStore::restaurantId() const {
@@ -51,5 +57,14 @@ void SessionStore::setUser(const QString& userJson) {
 QCoro::Task<> SessionStore::clear() {
     m_token = QString();
     m_preferences->clear();
-    co_await m_secrets->remove(kToken);
+    // Marked before trying, so that a removal that fails, or never ends, cannot bring the signed-out
+    // session back at the next start.
+    m_preferences->setInteger(kStoredTokenVoid, 1);
+    for (int attempt = 0; attempt < kRemovalAttempts; ++attempt) {
+        const bool removed = co_await m_secrets->remove(kToken);
+        if (removed) {
+            m_preferences->remove(kStoredTokenVoid);
+            co_return;
+        }
+    }
 }

@@ -26,7 +26,8 @@ public:
     [[nodiscard]] std::optional<QString> user() const;
     void setUser(const QString& userJson);
 
-    // Removes every preference and the stored token.
+    // Removes every preference and the stored token. When the secret store cannot remove the token,
+    // one preference remains, which makes the stored token void until a new one is written.
     QCoro::Task<> clear();
 
     [[nodiscard]] Preferences& preferences() { return *m_preferences; }

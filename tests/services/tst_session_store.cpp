@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void readDuringSlowWriteSeesTheWrite();
     void writeDuringSlowReadWins();
     void logoutEmptiesEverything();
+    void tokenLeftByAFailedRemovalIsVoid_data();
+    void tokenLeftByAFailedRemovalIsVoid();
 };
 
 namespace {
@@ -57,6 +60,31 @@ private:
         timer.start(50);
         co_await timer;
     }
+};
+
+// A keyring whose first removals fail, over entries that outlive it like a real keyring's.
+class FlakySecretStore : public SecretStore {
+public:
+    FlakySecretStore(QHash<QString, QString>& entries, int failingRemovals)
+        : m_entries(entries), m_failingRemovals(failingRemovals) {}
+
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (!m_entries.contains(key)) co_return std::nullopt;
+        co_return m_entries.value(key);
+    }
+    QCoro::Task<bool> write(QString key, QString value) override {
+        m_entries.insert(key, value);
+        co_return true;
+    }
+    QCoro::Task<bool> remove(QString key) override {
+        if (m_failingRemovals-- > 0) co_return false;
+        m_entries.remove(key);
+        co_return true;
+    }
+
+private:
+    QHash<QString, QString>& m_entries;
+    int m_failingRemovals;
 };
 
 QByteArray fileContents(const QString& path) {
@@ -164,6 +192,38 @@ void TestSessionStore::logoutEmptiesEverything() {
                          std::make_unique<MemorySecretStore>(backend.secrets()));
     QCOMPARE(waitFor(nextRun.token()), QString());
     QCOMPARE(nextRun.restaurantId(), std::nullopt);
+}
+
+void TestSessionStore::tokenLeftByAFailedRemovalIsVoid_data() {
+    QTest::addColumn<int>("failingRemovals");
+    QTest::newRow("second attempt removes it") << 1;
+    QTest::newRow("never removed") << 5;
+}
+
+void TestSessionStore::tokenLeftByAFailedRemovalIsVoid() {
+    QFETCH(int, failingRemovals);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    QHash<QString, QString> keyring;
+    const auto run = [&](int failures) {
+        return std::make_unique<SessionStore>(std::make_unique<SettingsPreferences>(settings),
+                                              std::make_unique<FlakySecretStore>(keyring, failures));
+    };
+
+    auto signedIn = run(failingRemovals);
+    waitFor(signedIn->setToken(QStringLiteral("old")));
+    waitFor(signedIn->clear());
+    QCOMPARE(waitFor(signedIn->token()), QString());
+    QCOMPARE(keyring.contains(QStringLiteral("token")), failingRemovals >= 2);
+
+    // The next start is signed out, whatever the keyring still holds.
+    auto nextStart = run(0);
+    QCOMPARE(waitFor(nextStart->token()), QString());
+    QCOMPARE(nextStart->preferences().integer(QStringLiteral("storedTokenVoid")).has_value(), failingRemovals >= 2);
+
+    // A new sign-in's token counts again.
+    waitFor(nextStart->setToken(QStringLiteral("new")));
+    QCOMPARE(waitFor(run(0)->token()), QStringLiteral("new"));
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestSessionStore)
