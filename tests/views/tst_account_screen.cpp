@@ -14,6 +14,7 @@
 #include "views/constants.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QImage>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -86,6 +87,8 @@ private slots:
     void passwordChangeRefusedKeepsTexts();
     void signOutFailingAfterChangeStays();
     void closingPasswordChangeWhileItRunsIsSafe();
+    void signOutOutlivesItsScreen_data();
+    void signOutOutlivesItsScreen();
 };
 
 void TestAccountScreen::headerFollowsTheUserHolder_data() {
@@ -527,6 +530,69 @@ void TestAccountScreen::closingPasswordChangeWhileItRunsIsSafe() {
     QTest::qWait(200);
     QCOMPARE(window.navigator().top(), below);
     QVERIFY(window.requestsTo("/api/logout").isEmpty());
+}
+
+// The backend has answered a sign-out whose screen the user closed meanwhile: the session part of
+// the flow still happens, through the window.
+void TestAccountScreen::signOutOutlivesItsScreen_data() {
+    QTest::addColumn<QString>("screenName");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("signedOut");
+    const QByteArray goodbye = R"({"message":"Déconnexion réussie"})";
+    const QByteArray unknown = R"({"message":"Unauthenticated."})";
+    QTest::newRow("account tab") << "account" << 200 << goodbye << kGoodbye << true;
+    QTest::newRow("account tab, Unauthenticated.") << "account" << 401 << unknown << "Unauthenticated." << true;
+    QTest::newRow("user information") << "information" << 200 << goodbye << kGoodbye << true;
+    QTest::newRow("user information, refused") << "information" << 500 << QByteArray("{}") << errors::kGeneric << false;
+    QTest::newRow("after a password change") << "password" << 200 << goodbye << kGoodbye << true;
+}
+
+void TestAccountScreen::signOutOutlivesItsScreen() {
+    QFETCH(QString, screenName);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    QFETCH(bool, signedOut);
+
+    ScreenWindow window;
+    signIn(window);
+    window.server().setRoute("POST", "/api/logout", ScriptedAnswer::hang());
+    window.server().setRoute("POST", "/api/user/change-password",
+                             ScriptedAnswer::json(200, R"({"message":"Mot de passe modifié"})"));
+    auto* below = window.start(new QWidget);
+    QPointer<QWidget> screen;
+    if (screenName == QLatin1String("password")) {
+        screen = new ChangePasswordScreen;
+        window.navigator().push(screen);
+        typeInto(screen, "currentField", QStringLiteral("ancien1"));
+        typeInto(screen, "newPasswordField", QStringLiteral("nouveau1"));
+        typeInto(screen, "confirmationField", QStringLiteral("nouveau1"));
+        press(screen, "saveButton");
+    } else {
+        screen = screenName == QLatin1String("account") ? static_cast<QWidget*>(new AccountScreen) : new UserInfoScreen;
+        window.navigator().push(screen);
+        clickRow(screen, "logoutRow");
+    }
+    QTRY_VERIFY(window.openDialog());
+    QVERIFY(window.answerDialog(QStringLiteral("Oui")));
+    QTRY_COMPARE(window.server().pendingCount(), 1);
+
+    QTest::keyClick(&window.window(), Qt::Key_Escape);
+    QTRY_VERIFY(screen.isNull());
+    window.server().answerPending(0, ScriptedAnswer::json(status, body));
+
+    QTRY_COMPARE(window.snackBar(), shown);
+    if (signedOut) {
+        QTRY_VERIFY(qobject_cast<LoginScreen*>(window.navigator().top()));
+        QCOMPARE(window.navigator().depth(), 1);
+        QTRY_VERIFY(sessionCleared(window));
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(window.navigator().top(), below);
+        QCOMPARE(waitFor(base_service::getToken()), QStringLiteral("tok-42"));
+    }
 }
 
 MESTIVA_TEST_MAIN(TestAccountScreen)

@@ -2,11 +2,10 @@
 
 #include "providers/user_provider.h"
 #include "services/api_client.h"
-#include "services/auth_service.h"
 #include "views/account/circle_logo.h"
 #include "views/account/screen_frame.h"
+#include "views/account/sign_out.h"
 #include "views/account/user_info_screen.h"
-#include "views/auth/login_screen.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/icons.h"
 #include "views/composants/menu_item.h"
@@ -25,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kUnauthenticated = QStringLiteral("Unauthenticated.");
 
 QLabel* heading(const QString& text) {
     auto* label = new QLabel(text);
@@ -195,23 +192,6 @@ QCoro::Task<> AccountScreen::_confirmLogout() {
 }
 
 QCoro::Task<> AccountScreen::_logoutUser() {
-    QPointer<AccountScreen> self(this);
-    const auto response = co_await auth_service::logoutUser();
-    if (!self) co_return;
-
-    if (!response.error) {
-        const QString message = response.message.value_or(QStringLiteral("Vous êtes déconnecté."));
-        showSnackBar(this, simpleSnackBarMethod(message, constants::kBlack, constants::kGreen));
-        userProvider().logoutUser();
-        if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new LoginScreen);
-        co_return;
-    }
-
-    showSnackBar(this, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
-    // The backend no longer knows this token: the session here is worthless, so it goes too.
-    if (*response.error == kUnauthenticated) {
-        co_await userProvider().logoutUser();
-        if (!self) co_return;
-        if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new LoginScreen);
-    }
+    // Only this tab ends the session when the backend no longer knows the token.
+    co_await sign_out::signOut(sign_out::Window(this), true);
 }

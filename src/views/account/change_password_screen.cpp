@@ -1,17 +1,15 @@
 #include "views/account/change_password_screen.h"
 
 #include "providers/user_provider.h"
-#include "services/auth_service.h"
 #include "services/user/user_service.h"
 #include "views/account/screen_frame.h"
-#include "views/auth/login_screen.h"
+#include "views/account/sign_out.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/form_field.h"
 #include "views/composants/icons.h"
 #include "views/composants/primary_button.h"
 #include "views/composants/snack_bar.h"
 #include "views/constants.h"
-#include "views/navigator.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -117,22 +115,13 @@ QCoro::Task<> ChangePasswordScreen::_changeUserPassword() {
         co_return;
     }
     for (FormField* each : {_current, _newPassword, _confirmation}) each->clear();
-    const QString message = response.message.value_or(QStringLiteral("Mot de passe modifié."));
-    showSnackBar(this, simpleSnackBarMethod(message, constants::kGreen, constants::kBlack));
-    _logoutUser();
-    if (self) setBusy(false);
+    setBusy(false);
+    const sign_out::Window window(this);
+    window.showBar(simpleSnackBarMethod(response.message.value_or(QStringLiteral("Mot de passe modifié.")),
+                                        constants::kGreen, constants::kBlack));
+    _logoutUser(window);
 }
 
-QCoro::Task<> ChangePasswordScreen::_logoutUser() {
-    QPointer<ChangePasswordScreen> self(this);
-    const auto response = co_await auth_service::logoutUser();
-    if (!self) co_return;
-    if (response.error) {
-        showSnackBar(this, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
-        co_return;
-    }
-    const QString message = response.message.value_or(QStringLiteral("Vous êtes déconnecté."));
-    showSnackBar(this, simpleSnackBarMethod(message, constants::kBlack, constants::kGreen));
-    userProvider().logoutUser();
-    if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new LoginScreen);
+QCoro::Task<> ChangePasswordScreen::_logoutUser(sign_out::Window window) {
+    co_await sign_out::signOut(std::move(window), false);
 }

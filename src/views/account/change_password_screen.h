@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include "views/account/sign_out.h"
+
 #include <QCoro/QCoroTask>
 
 class BusyButton;
@@ -21,7 +23,8 @@ private:
     void setBusy(bool busy);
     QCoro::Task<> _confirmLogout();
     QCoro::Task<> _changeUserPassword();
-    QCoro::Task<> _logoutUser();
+    // Static: it runs on after the screen has closed.
+    static QCoro::Task<> _logoutUser(sign_out::Window window);
 
     FormField* _current = nullptr;
     FormField* _newPassword = nullptr;

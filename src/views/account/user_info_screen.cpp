@@ -1,11 +1,10 @@
 #include "views/account/user_info_screen.h"
 
 #include "providers/user_provider.h"
-#include "services/auth_service.h"
 #include "services/error_texts.h"
 #include "views/account/change_password_screen.h"
 #include "views/account/screen_frame.h"
-#include "views/auth/login_screen.h"
+#include "views/account/sign_out.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/icons.h"
 #include "views/composants/menu_item.h"
@@ -233,10 +232,8 @@ QCoro::Task<> UserInfoScreen::reconnect() {
     if (_busy) co_return;
     _busy = true;
     QPointer<UserInfoScreen> self(this);
-    co_await userProvider().logoutUser();
-    if (!self) co_return;
-    _busy = false;
-    if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new LoginScreen);
+    co_await sign_out::Window(this).endSession();
+    if (self) _busy = false;
 }
 
 QCoro::Task<> UserInfoScreen::_confirmLogout() {
@@ -253,17 +250,7 @@ QCoro::Task<> UserInfoScreen::_confirmLogout() {
 }
 
 QCoro::Task<> UserInfoScreen::_logoutUser() {
-    QPointer<UserInfoScreen> self(this);
-    const auto response = co_await auth_service::logoutUser();
-    if (!self) co_return;
-    if (response.error) {
-        showSnackBar(this, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
-        co_return;
-    }
-    const QString message = response.message.value_or(QStringLiteral("Vous êtes déconnecté."));
-    showSnackBar(this, simpleSnackBarMethod(message, constants::kBlack, constants::kGreen));
-    userProvider().logoutUser();
-    if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new LoginScreen);
+    co_await sign_out::signOut(sign_out::Window(this), false);
 }
 
 QCoro::Task<> UserInfoScreen::deleteAccount() {
