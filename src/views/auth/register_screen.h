@@ -1,35 +1,22 @@
 #pragma once
-#include <QWidget>
-
-#include <QCoro/QCoroTask>
-
-class BusyButton;
-class FormField;
+#include "views/auth/mail_request_screen.h"
 
 // Asks for an account: the fields travel as one text that the backend mails on; the account is
 // opened after study.
-class RegisterScreen : public QWidget {
+class RegisterScreen : public MailRequestScreen {
     Q_OBJECT
 public:
     explicit RegisterScreen(QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    [[nodiscard]] bool validate() override;
+    [[nodiscard]] QString requestText() const override;
 
 private:
-    void onRegisterPressed();
-    [[nodiscard]] bool validate();
-    [[nodiscard]] QString requestText() const;
-    void setBusy(bool busy);
-    QCoro::Task<> _sendMailInfo();
-
     FormField* _restaurant = nullptr;
     FormField* _name = nullptr;
     FormField* _phone = nullptr;
     FormField* _username = nullptr;
     FormField* _password = nullptr;
     FormField* _confirmation = nullptr;
-    BusyButton* _registerButton = nullptr;
-    bool _busy = false;
-    bool _focusGiven = false;
 };
