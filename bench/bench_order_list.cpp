@@ -4,6 +4,7 @@
 #include "core/json_reader.h"
 #include "models/order.h"
 #include "order_list_generator.h"
+#include "providers/order_index.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -81,7 +82,41 @@ void BM_SimdjsonParse(benchmark::State& state) {
     setCounters(state);
 }
 
+const QList<Order>& readOnce() {
+    static simdjson::dom::parser parser;
+    static const QList<Order> orders = readOrders(parser.parse(paddedAnswer()).value());
+    return orders;
+}
+
+const OrderIndex& indexOnce() {
+    static const auto index = OrderIndex::build(readOnce());
+    return *index;
+}
+
+void BM_BuildOrderIndex(benchmark::State& state) {
+    const QList<Order>& orders = readOnce();
+    for (auto _ : state) benchmark::DoNotOptimize(OrderIndex::build(orders));
+}
+
+// What a chip or day change computes: the rows of one status and one day.
+void BM_FilterChipAndDay(benchmark::State& state) {
+    const OrderIndex& index = indexOnce();
+    const qint32 day = index.writtenDay(0);
+    for (auto _ : state) benchmark::DoNotOptimize(index.rows(OrderIndex::Status::Waiting, day));
+}
+
+// A search keystroke over every waiting order of every day (the largest list a screen shows).
+void BM_SearchKeystroke(benchmark::State& state) {
+    const OrderIndex& index = indexOnce();
+    const QList<qsizetype> rows = index.rows(OrderIndex::Status::Waiting, OrderIndex::kNoDay);
+    state.counters["rows"] = static_cast<double>(rows.size());
+    for (auto _ : state) benchmark::DoNotOptimize(index.search(rows, QStringLiteral("thiès")));
+}
+
 BENCHMARK(BM_ReadOrders)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildOrderIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterChipAndDay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -144,6 +179,15 @@ void reportMemory() {
             static_cast<double>(held) / static_cast<double>(answer().size()));
     }
 
+    {
+        const QList<Order>& orders = readOnce();
+        const long beforeIndex = residentAfterTrim();
+        const auto index = OrderIndex::build(orders);
+        const long held = residentAfterTrim() - beforeIndex;
+        std::printf("order index in memory: %.1f MiB, %.0f bytes per order\n", static_cast<double>(held) / (1 << 20),
+                    static_cast<double>(held) / kOrderCount);
+    }
+
     // For comparison: each order read on its own, so nothing is shared between orders.
     const long beforeAlone = residentAfterTrim();
     {
@@ -182,6 +226,11 @@ int main(int argc, char** argv) {
                     read.cpu / simdjson.cpu, read.wall / simdjson.wall);
         std::printf("orders read per second: %.0f CPU, %.0f wall\n", kOrderCount / (read.cpu / 1000.0),
                     kOrderCount / (read.wall / 1000.0));
+    }
+    const auto index = reporter.times("BM_BuildOrderIndex");
+    if (read.cpu > 0 && index.cpu > 0) {
+        std::printf("index build / full read: %.2f CPU, %.2f wall (target <= 0.25)\n", index.cpu / read.cpu,
+                    index.wall / read.wall);
     }
     return 0;
 }

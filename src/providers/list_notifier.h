@@ -9,36 +9,51 @@
 #include <QList>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <functional>
 #include <utility>
+#include <variant>
 
 // A holder of one backend list. It starts loading as soon as it exists; every load publishes
 // loading and then the outcome of its own request, so when loads overlap the one that ends last
-// decides the state.
-template <typename T>
+// decides the state. A holder may also derive an Extra from each received list (an index, say):
+// it is built on a worker and published together with the list.
+template <typename T, typename Extra = std::monostate>
 class ListNotifier : public Notifier {
 public:
     using State = RemoteState<QList<T>>;
     using Loader = std::function<QCoro::Task<ApiResponse<QList<T>>>()>;
+    using Prepare = std::function<Extra(QList<T>)>;
 
     [[nodiscard]] const State& state() const { return m_state; }
+    // What was derived from the list of state(); a default Extra unless it holds data.
+    [[nodiscard]] const Extra& extra() const { return m_extra; }
 
 protected:
-    explicit ListNotifier(Loader loader) : m_loader(std::move(loader)) { load(); }
+    explicit ListNotifier(Loader loader, Prepare prepare = {})
+        : m_loader(std::move(loader)), m_prepare(std::move(prepare)) {
+        load();
+    }
 
     QCoro::Task<> load() {
         setState(State::loading());
         // The container may destroy the holder while the request runs.
         QPointer<Notifier> self(this);
         std::optional<State> outcome;
+        Extra extra{};
         try {
             ApiResponse<QList<T>> response = co_await m_loader();
             if (response.error) {
                 outcome = State::fromError(*response.error);
             } else {
-                outcome = State::fromData(response.data ? std::move(*response.data) : QList<T>());
+                QList<T> list = response.data ? std::move(*response.data) : QList<T>();
+                // The worker gets a shared copy of the list, not a deep one.
+                if (m_prepare) extra = co_await QtConcurrent::run(m_prepare, list);
+                outcome = State::fromData(std::move(list));
             }
         } catch (const std::exception& failure) {
             outcome = State::fromError(QString::fromUtf8(failure.what()));
@@ -46,23 +61,27 @@ protected:
             outcome = State::fromError(errors::kConnection);
         }
         if (!self) co_return;
-        setState(std::move(*outcome));
+        setState(std::move(*outcome), std::move(extra));
     }
 
 private:
-    void setState(State state) {
+    void setState(State state, Extra extra = {}) {
         State previous = std::exchange(m_state, std::move(state));
+        Extra previousExtra = std::exchange(m_extra, std::move(extra));
         emit changed();
-        releaseOffThread(std::move(previous));
+        releaseOffThread(std::move(previous), std::move(previousExtra));
     }
 
     // Freeing a list of many records takes longer than a frame; when the holder had the last
     // reference, a worker pays for it instead of the event loop.
-    static void releaseOffThread(State previous) {
+    static void releaseOffThread(State previous, Extra previousExtra) {
         if (!previous.hasData() || previous.data().isEmpty()) return;
-        QThreadPool::globalInstance()->start([previous = std::move(previous)] {});
+        QThreadPool::globalInstance()->start(
+            [previous = std::move(previous), previousExtra = std::move(previousExtra)] {});
     }
 
     Loader m_loader;
+    Prepare m_prepare;
     State m_state = State::loading();
+    Extra m_extra{};
 };

@@ -3,7 +3,7 @@
 #include "services/order_service.h"
 #include "providers/provider_container.h"
 
-OrderNotifier::OrderNotifier(Loader loader) : ListNotifier(std::move(loader)) {}
+OrderNotifier::OrderNotifier(Loader loader) : ListNotifier(std::move(loader), &OrderIndex::build) {}
 
 OrderNotifier::Loader OrderNotifier::defaultLoader() { return &order_service::getOrders; }
 

@@ -24,11 +24,10 @@ SingleOrderNotifier& SingleOrderFamily::member(qint64 id) {
 
 Order SingleOrderFamily::orderFor(qint64 id) const {
     const auto& state = m_orders.state();
-    if (!state.hasData()) return Order::empty();
-    for (const Order& order : state.data()) {
-        if (order.id == id) return order;
-    }
-    return Order::empty();
+    const OrderIndex* index = m_orders.index();
+    if (!state.hasData() || !index) return Order::empty();
+    const auto row = index->rowOf(id);
+    return row ? state.data()[*row] : Order::empty();
 }
 
 void SingleOrderFamily::rebuildAll() {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/order.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What filtering, counting and searching need of each order of one received list, computed once
+// per list on a worker and published with it, so that a redraw never parses a date, an amount or
+// a text. Row i describes order i of the list; the index keeps no reference to the list itself.
+class OrderIndex {
+public:
+    enum class Status : std::uint8_t { Waiting, InPreparation, Delivered, Cancelled, Other };
+
+    static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min();
+    static constexpr qint64 kNoInstant = std::numeric_limits<qint64>::min();
+
+    [[nodiscard]] static std::shared_ptr<const OrderIndex> build(const QList<Order>& orders);
+
+    [[nodiscard]] qsizetype size() const { return static_cast<qsizetype>(m_status.size()); }
+    // The exact status value; a value in another case or spelling is Other.
+    [[nodiscard]] Status status(qsizetype row) const { return static_cast<Status>(m_status[row]); }
+    // The Julian day of the creation date as written (a zoned stamp's UTC date); kNoDay when the
+    // order has no readable creation date.
+    [[nodiscard]] qint32 writtenDay(qsizetype row) const { return m_writtenDay[row]; }
+    // The creation instant in milliseconds since the epoch (an unzoned stamp read in local time);
+    // kNoInstant when unreadable.
+    [[nodiscard]] qint64 instant(qsizetype row) const { return m_instant[row]; }
+    // The total in hundredths of a franc, rounded half away from zero; 0 when it does not read.
+    [[nodiscard]] qint64 totalCents(qsizetype row) const { return m_totalCents[row]; }
+    // The sum of the lines' quantities, each 0 when it does not read.
+    [[nodiscard]] double quantity(qsizetype row) const { return m_quantity[row]; }
+
+    // The row of the first order with that id, in list order.
+    [[nodiscard]] std::optional<qsizetype> rowOf(qint64 id) const;
+
+    // The rows with that status, created on that written day (kNoDay: any day, also none), in list
+    // order.
+    [[nodiscard]] QList<qsizetype> rows(Status status, qint32 writtenDay) const;
+    // The rows among `rows` whose reference, customer name or phone, vehicle registration, company
+    // or route contains `text`, ignoring case and accents. An empty text keeps every row.
+    [[nodiscard]] QList<qsizetype> search(const QList<qsizetype>& rows, const QString& text) const;
+
+    // Lower case without accents: how searched texts and the text searched for are compared.
+    [[nodiscard]] static QString fold(const QString& text);
+
+private:
+    std::vector<std::uint8_t> m_status;
+    std::vector<qint32> m_writtenDay;
+    std::vector<qint64> m_instant;
+    std::vector<qint64> m_totalCents;
+    std::vector<double> m_quantity;
+    std::vector<QString> m_searchText;
+    QHash<qint64, qsizetype> m_rowOfId;
+};

@@ -1,0 +1,168 @@
+#include "test_registry.h"
+#include "core/laravel_date.h"
+#include "models/company.h"
+#include "providers/order_index.h"
+
+#include <QTest>
+
+#include <ctime>
+
+namespace {
+
+struct Fields {
+    std::optional<QString> statut;
+    std::optional<QString> createdAt;
+};
+
+// Every status spelling and creation-date form the list can hold, one order each, in a mix.
+QList<Order> mixedOrders() {
+    const QList<std::optional<QString>> statuses{QStringLiteral("waiting"), QStringLiteral("delivered"),
+                                                 QStringLiteral("cancelled"), QStringLiteral("in_preparation"),
+                                                 QStringLiteral("Waiting"), std::nullopt};
+    const QList<std::optional<QString>> stamps{
+        QStringLiteral("2024-05-02T09:15:00.000000Z"),
+        QStringLiteral("2024-05-02T23:30:00.000000Z"),  // already 3 May in Lagos: still the 2nd as written
+        QStringLiteral("2024-05-03T00:30:00+01:00"),    // the 2nd in UTC
+        QStringLiteral("2024-05-02 23:59:59"),          // no zone: as written
+        QStringLiteral("2024-05-01T23:59:59.9996Z"),    // rounds into the 2nd
+        QStringLiteral("20240503T0100Z"),
+        QStringLiteral("hier"),
+        std::nullopt};
+    QList<Order> orders;
+    qint64 id = 1;
+    for (const auto& statut : statuses) {
+        for (const auto& stamp : stamps) {
+            Order order;
+            order.id = id++ / 2;  // ids repeat: the first one counts
+            order.statut = statut;
+            order.createdAt = stamp;
+            order.orderItems = QList<OrderItem>{};
+            orders.append(order);
+        }
+    }
+    return orders;
+}
+
+// The order list's rule, written plainly: the exact status, and the creation date as written.
+QList<qsizetype> plainFilter(const QList<Order>& orders, const QString& statut, std::optional<QDate> day) {
+    QList<qsizetype> rows;
+    for (qsizetype row = 0; row < orders.size(); ++row) {
+        const Order& order = orders[row];
+        if (order.statut != statut) continue;
+        if (day) {
+            const auto parsed = order.createdAt ? parseLaravelDate(*order.createdAt) : std::nullopt;
+            if (!parsed || parsed->dateTime.date() != *day) continue;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestOrderIndex : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A zone east of UTC, so that the local and the written dates of a late stamp differ.
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lagos");
+        tzset();
+    }
+
+    void agreesWithThePlainFilter_data() {
+        QTest::addColumn<QString>("statut");
+        QTest::addColumn<OrderIndex::Status>("status");
+        QTest::addColumn<QDate>("day");
+        const QList<std::pair<QString, OrderIndex::Status>> chips{{"waiting", OrderIndex::Status::Waiting},
+                                                                  {"delivered", OrderIndex::Status::Delivered},
+                                                                  {"cancelled", OrderIndex::Status::Cancelled}};
+        for (const auto& [statut, status] : chips) {
+            for (const QDate& day : {QDate(), QDate(2024, 5, 2), QDate(2024, 5, 3), QDate(2024, 5, 1)}) {
+                const QString name = statut + QLatin1Char(' ') + (day.isValid() ? day.toString(Qt::ISODate) : "all");
+                QTest::newRow(qPrintable(name)) << statut << status << day;
+            }
+        }
+    }
+    void agreesWithThePlainFilter() {
+        QFETCH(QString, statut);
+        QFETCH(OrderIndex::Status, status);
+        QFETCH(QDate, day);
+        const QList<Order> orders = mixedOrders();
+        const auto index = OrderIndex::build(orders);
+        const qint32 written = day.isValid() ? static_cast<qint32>(day.toJulianDay()) : OrderIndex::kNoDay;
+        QCOMPARE(index->rows(status, written),
+                 plainFilter(orders, statut, day.isValid() ? std::optional(day) : std::nullopt));
+    }
+
+    void instantsAndIdsMatchTheRecords() {
+        const QList<Order> orders = mixedOrders();
+        const auto index = OrderIndex::build(orders);
+        for (qsizetype row = 0; row < orders.size(); ++row) {
+            const auto parsed = orders[row].createdAt ? parseLaravelDate(*orders[row].createdAt) : std::nullopt;
+            QCOMPARE(index->instant(row), parsed ? parsed->dateTime.toMSecsSinceEpoch() : OrderIndex::kNoInstant);
+        }
+        for (qint64 id : {0, 1, 7, 24}) {
+            qsizetype first = -1;
+            for (qsizetype row = 0; row < orders.size() && first < 0; ++row)
+                if (orders[row].id == id) first = row;
+            QCOMPARE(index->rowOf(id).value_or(-1), first);
+        }
+        QCOMPARE(index->rowOf(1000), std::nullopt);
+    }
+
+    void amountsReadOrCountZero() {
+        Order order;
+        order.totalAmount = QStringLiteral("2500.505");
+        OrderItem line;
+        line.quantity = QStringLiteral("3");
+        OrderItem unreadable;
+        unreadable.quantity = QStringLiteral("Infinity");
+        order.orderItems = QList<OrderItem>{line, unreadable, line};
+        Order nothing;
+        nothing.totalAmount = QStringLiteral("NaN");
+        const auto index = OrderIndex::build({order, nothing});
+        QCOMPARE(index->totalCents(0), qint64(250051));
+        QCOMPARE(index->quantity(0), 6.0);
+        QCOMPARE(index->totalCents(1), qint64(0));
+        QCOMPARE(index->quantity(1), 0.0);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qsizetype>>("rows");
+        QTest::newRow("reference") << "cmd-0002" << QList<qsizetype>{1};
+        QTest::newRow("phone") << "77 123" << QList<qsizetype>{0};
+        QTest::newRow("accents ignored") << "senegal" << QList<qsizetype>{1};
+        QTest::newRow("accents typed") << "SÉNÉ" << QList<qsizetype>{1};
+        QTest::newRow("registration") << "dk-4521" << QList<qsizetype>{1};
+        QTest::newRow("route") << "thiès" << QList<qsizetype>{1};
+        QTest::newRow("customer") << "awa" << QList<qsizetype>{0};
+        QTest::newRow("never across fields") << "diop77" << QList<qsizetype>{};
+        QTest::newRow("nothing") << "zzz" << QList<qsizetype>{};
+        QTest::newRow("empty") << "" << QList<qsizetype>{0, 1};
+    }
+    void search() {
+        QFETCH(QString, text);
+        QFETCH(QList<qsizetype>, rows);
+        Order personal;
+        personal.orderRef = QStringLiteral("CMD-0001");
+        personal.customer = Customer{1, QStringLiteral("Awa Diop"), QStringLiteral("77 123 45 67"), std::nullopt};
+        Order bus;
+        bus.orderRef = QStringLiteral("CMD-0002");
+        Company company;
+        company.name = QStringLiteral("Sénégal Dem Dikk");
+        Vehicule vehicule;
+        vehicule.registrationNo = QStringLiteral("DK-4521-A");
+        vehicule.company = company;
+        Trip trip;
+        trip.vehicule = vehicule;
+        trip.route = BusRoute{3, QStringLiteral("Dakar - Thiès")};
+        bus.trip = trip;
+        const auto index = OrderIndex::build({personal, bus});
+        QCOMPARE(index->search({0, 1}, text), rows);
+    }
+};
+
+MESTIVA_TEST_GUILESS_MAIN(TestOrderIndex)
+#include "tst_order_index.moc"
