@@ -3,7 +3,7 @@
 #include "providers/user_provider.h"
 #include "services/api_client.h"
 #include "views/account/circle_logo.h"
-#include "views/account/screen_frame.h"
+#include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
 #include "views/account/user_info_screen.h"
 #include "views/composants/choice_dialog.h"

@@ -2,7 +2,7 @@
 
 #include "providers/user_provider.h"
 #include "services/user/user_service.h"
-#include "views/account/screen_frame.h"
+#include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/form_field.h"

@@ -3,7 +3,7 @@
 #include "providers/user_provider.h"
 #include "services/error_texts.h"
 #include "views/account/change_password_screen.h"
-#include "views/account/screen_frame.h"
+#include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/icons.h"

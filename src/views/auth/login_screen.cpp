@@ -4,7 +4,7 @@
 #include "services/auth_service.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
-#include "views/account/screen_frame.h"
+#include "views/composants/screen_frame.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/register_screen.h"
 #include "views/composants/form_field.h"

@@ -1,7 +1,7 @@
 #include "views/auth/mail_request_screen.h"
 
 #include "services/utilities/send_mail_service.h"
-#include "views/account/screen_frame.h"
+#include "views/composants/screen_frame.h"
 #include "views/composants/form_field.h"
 #include "views/composants/primary_button.h"
 #include "views/composants/snack_bar.h"

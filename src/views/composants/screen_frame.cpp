@@ -1,4 +1,4 @@
-#include "views/account/screen_frame.h"
+#include "views/composants/screen_frame.h"
 
 #include "views/composants/app_bar.h"
 #include "views/constants.h"

@@ -7,7 +7,7 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-// The frame that the account screens share: a white top bar over a white scrolling column.
+// The frame most screens share: a white top bar over a white scrolling column.
 namespace screen_frame {
 
 // The widest a form column grows on a wide window.
