@@ -2,6 +2,7 @@
 
 #include "views/account/account_screen.h"
 #include "views/auth/login_screen.h"
+#include "views/command/commandes_screen.h"
 #include "views/composants/placeholder_screen.h"
 #include "views/master_app.h"
 
@@ -16,7 +17,7 @@ QWidget* masterAppScreen() {
 }
 
 QWidget* commandesScreen() {
-    return new PlaceholderScreen(QStringLiteral("Commandes"), PlaceholderScreen::Kind::Tab);
+    return new CommandesScreen;
 }
 
 QWidget* statsScreen() {
@@ -53,6 +54,10 @@ QWidget* productsScreen() {
 
 QWidget* transactionsScreen() {
     return new PlaceholderScreen(QStringLiteral("Transactions"), PlaceholderScreen::Kind::Pushed);
+}
+
+QWidget* commandeBusDetailScreen(qint64) {
+    return new PlaceholderScreen(QStringLiteral("Détails Commande"), PlaceholderScreen::Kind::Pushed);
 }
 
 } // namespace routes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QWidget;
 
 // Factories of the screens that the shell and the account tab open, so that they need not include
@@ -22,5 +24,7 @@ namespace routes {
 [[nodiscard]] QWidget* companiesScreen();
 [[nodiscard]] QWidget* productsScreen();
 [[nodiscard]] QWidget* transactionsScreen();
+// The details of the order with that id (0 for an order without id).
+[[nodiscard]] QWidget* commandeBusDetailScreen(qint64 orderId);
 
 } // namespace routes

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "core/money.h"
+#include "test_registry.h"
 
 #include <QTest>
 

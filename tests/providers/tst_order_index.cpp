@@ -1,7 +1,7 @@
-#include "test_registry.h"
 #include "core/laravel_date.h"
 #include "models/company.h"
 #include "providers/order_index.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -16,9 +16,9 @@ struct Fields {
 
 // Every status spelling and creation-date form the list can hold, one order each, in a mix.
 QList<Order> mixedOrders() {
-    const QList<std::optional<QString>> statuses{QStringLiteral("waiting"), QStringLiteral("delivered"),
-                                                 QStringLiteral("cancelled"), QStringLiteral("in_preparation"),
-                                                 QStringLiteral("Waiting"), std::nullopt};
+    const QList<std::optional<QString>> statuses{
+        QStringLiteral("waiting"),        QStringLiteral("delivered"), QStringLiteral("cancelled"),
+        QStringLiteral("in_preparation"), QStringLiteral("Waiting"),   std::nullopt};
     const QList<std::optional<QString>> stamps{
         QStringLiteral("2024-05-02T09:15:00.000000Z"),
         QStringLiteral("2024-05-02T23:30:00.000000Z"),  // already 3 May in Lagos: still the 2nd as written
@@ -74,12 +74,14 @@ private slots:
         QTest::addColumn<QString>("statut");
         QTest::addColumn<OrderIndex::Status>("status");
         QTest::addColumn<QDate>("day");
-        const QList<std::pair<QString, OrderIndex::Status>> chips{{"waiting", OrderIndex::Status::Waiting},
-                                                                  {"delivered", OrderIndex::Status::Delivered},
-                                                                  {"cancelled", OrderIndex::Status::Cancelled}};
+        const QList<std::pair<QString, OrderIndex::Status>> chips{
+            {"waiting", OrderIndex::Status::Waiting},
+            {"delivered", OrderIndex::Status::Delivered},
+            {"cancelled", OrderIndex::Status::Cancelled}};
         for (const auto& [statut, status] : chips) {
             for (const QDate& day : {QDate(), QDate(2024, 5, 2), QDate(2024, 5, 3), QDate(2024, 5, 1)}) {
-                const QString name = statut + QLatin1Char(' ') + (day.isValid() ? day.toString(Qt::ISODate) : "all");
+                const QString name =
+                    statut + QLatin1Char(' ') + (day.isValid() ? day.toString(Qt::ISODate) : "all");
                 QTest::newRow(qPrintable(name)) << statut << status << day;
             }
         }
@@ -99,8 +101,10 @@ private slots:
         const QList<Order> orders = mixedOrders();
         const auto index = OrderIndex::build(orders);
         for (qsizetype row = 0; row < orders.size(); ++row) {
-            const auto parsed = orders[row].createdAt ? parseLaravelDate(*orders[row].createdAt) : std::nullopt;
-            QCOMPARE(index->instant(row), parsed ? parsed->dateTime.toMSecsSinceEpoch() : OrderIndex::kNoInstant);
+            const auto parsed =
+                orders[row].createdAt ? parseLaravelDate(*orders[row].createdAt) : std::nullopt;
+            QCOMPARE(index->instant(row),
+                     parsed ? parsed->dateTime.toMSecsSinceEpoch() : OrderIndex::kNoInstant);
         }
         for (qint64 id : {0, 1, 7, 24}) {
             qsizetype first = -1;
@@ -147,7 +151,8 @@ private slots:
         QFETCH(QList<qsizetype>, rows);
         Order personal;
         personal.orderRef = QStringLiteral("CMD-0001");
-        personal.customer = Customer{1, QStringLiteral("Awa Diop"), QStringLiteral("77 123 45 67"), std::nullopt};
+        personal.customer =
+            Customer{1, QStringLiteral("Awa Diop"), QStringLiteral("77 123 45 67"), std::nullopt};
         Order bus;
         bus.orderRef = QStringLiteral("CMD-0002");
         Company company;

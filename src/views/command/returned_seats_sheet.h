@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/order.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class BusyButton;
+class FormField;
+
+// The content of the returned-seats sheet of a bus order: its lines, the field for the seats that
+// came back, and "Enregistrer" (a progress indicator while the screen is busy).
+class ReturnedSeatsSheet : public QWidget {
+    Q_OBJECT
+public:
+    ReturnedSeatsSheet(const Order& order, const QString& seatsText, QWidget* parent = nullptr);
+
+    [[nodiscard]] QString seatsText() const;
+    void setBusy(bool busy);
+
+    // The pieces between commas, trimmed, the empty ones dropped, in order.
+    [[nodiscard]] static QStringList returnedSeats(const QString& text);
+
+signals:
+    void seatsTextChanged(const QString& text);
+    // "Enregistrer" pressed and the field passed its check.
+    void saveRequested();
+
+private:
+    void _save();
+
+    FormField* _seats = nullptr;
+    BusyButton* _saveButton = nullptr;
+};

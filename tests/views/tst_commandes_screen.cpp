@@ -1,0 +1,370 @@
+#include "test_registry.h"
+#include "views/account_screens_harness.h"
+
+#include "platform/clock.h"
+#include "services/error_texts.h"
+#include "support/wait_for.h"
+#include "views/command/commandes_screen.h"
+#include "views/command/order_card_delegate.h"
+#include "views/command/order_list_model.h"
+#include "views/command/returned_seats_sheet.h"
+#include "views/composants/choice_chip.h"
+#include "views/constants.h"
+
+#include <QListView>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Action = OrderCardDelegate::Action;
+
+Json busOrder(int id, const char* ref, const char* statut, Json createdAt) {
+    return {{"id", id},
+            {"order_ref", ref},
+            {"type", "bus"},
+            {"statut", statut},
+            {"total_amount", "5000.00"},
+            {"customer", nullptr},
+            {"trip",
+             {{"id", id},
+              {"collector_name", "Moussa"},
+              {"vehicule",
+               {{"id", 12},
+                {"registration_no", "DK-2345-AB"},
+                {"type", "bus"},
+                {"company", {{"id", 3}, {"name", "Sénégal Dem Dikk"}}}}},
+              {"route", {{"id", 4}, {"name", "Dakar - Thiès"}}}}},
+            {"order_items",
+             Json::array(
+                 {{{"id", id * 10},
+                   {"quantity", 2},
+                   {"unit_price", "2500.00"},
+                   {"seat_numbers", "12, 13"},
+                   {"comment", nullptr},
+                   {"menu",
+                    {{"id", 7}, {"name", "Menu Yassa"}, {"menu_categorie", {{"id", 2}, {"name", "Plats"}}}}},
+                   {"order_item_seats", nullptr}}})},
+            {"created_at", std::move(createdAt)}};
+}
+
+Json personalOrder(int id, const char* ref, const char* statut, Json createdAt) {
+    return {{"id", id},
+            {"order_ref", ref},
+            {"type", "personal"},
+            {"statut", statut},
+            {"total_amount", "3000.00"},
+            {"customer", {{"id", 77}, {"name", "Fatou Ba"}, {"phone", "+221 77 123 45 67"}}},
+            {"trip", nullptr},
+            {"order_items", Json::array()},
+            {"created_at", std::move(createdAt)}};
+}
+
+// The clock says 2 May 2024, 20:00 in Lagos (UTC+1).
+QByteArray ordersAnswer() {
+    const Json orders = Json::array({
+        busOrder(1, "CMD-1", "waiting", "2024-05-02T09:15:00.000000Z"),
+        personalOrder(2, "CMD-2", "waiting",
+                      "2024-05-02T23:30:00.000000Z"),  // 3 May in Lagos, 2 May as written
+        personalOrder(3, "CMD-3", "waiting", "2024-05-01 23:30:00"),
+        personalOrder(4, "CMD-4", "waiting", nullptr),
+        personalOrder(5, "CMD-5", "waiting", "hier"),
+        busOrder(6, "CMD-6", "in_preparation", "2024-05-02T10:00:00.000000Z"),
+        busOrder(7, "CMD-7", "delivered", "2024-05-02T10:00:00.000000Z"),
+        personalOrder(8, "CMD-8", "cancelled", "2024-05-02T10:00:00.000000Z"),
+    });
+    return QByteArray::fromStdString(Json{{"orders", orders}}.dump());
+}
+
+QByteArray userAnswer(const char* role) {
+    return QByteArray::fromStdString(Json{
+        {"user", {{"id", 7}, {"name", "Awa"}, {"username", "awa"}, {"role", role}, {"restaurant", nullptr}}}}
+                                         .dump());
+}
+
+class Fixture {
+public:
+    explicit Fixture(const char* role = "admin", bool start = true) {
+        window.backend().setToken(QStringLiteral("tok"));
+        window.backend().setRestaurantId(3);
+        window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, ordersAnswer()));
+        window.server().setRoute("GET", "/api/user", ScriptedAnswer::json(200, userAnswer(role)));
+        if (start) open();
+    }
+
+    void open() {
+        screen = window.start(new CommandesScreen);
+        QTRY_VERIFY(list()->isVisible() || page() == QStringLiteral("listEmpty"));
+    }
+
+    [[nodiscard]] QListView* list() const {
+        return screen->findChild<QListView*>(QStringLiteral("orderList"));
+    }
+    [[nodiscard]] OrderListModel* model() const { return qobject_cast<OrderListModel*>(list()->model()); }
+    [[nodiscard]] QString page() const {
+        return screen->findChild<QStackedWidget*>()->currentWidget()->objectName();
+    }
+    [[nodiscard]] QStringList listedRefs() const {
+        QStringList refs;
+        if (page() != QLatin1String("listEmpty")) {
+            for (int row = 0; row < model()->rowCount(); ++row) refs << *model()->orderAt(row).orderRef;
+        }
+        return refs;
+    }
+    [[nodiscard]] int rowOf(const QString& ref) const {
+        for (int row = 0; row < model()->rowCount(); ++row)
+            if (model()->orderAt(row).orderRef == ref) return row;
+        return -1;
+    }
+    [[nodiscard]] std::optional<QRect> buttonOf(const QString& ref, Action action) const {
+        const QModelIndex index = model()->index(rowOf(ref));
+        const auto* delegate = static_cast<OrderCardDelegate*>(list()->itemDelegate());
+        return delegate->buttonRect(list()->visualRect(index), model()->orderAt(index.row()), action);
+    }
+    void press(const QString& ref, Action action) {
+        const auto rect = buttonOf(ref, action);
+        QVERIFY(rect);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect->center());
+    }
+    void chip(const QString& label) {
+        QTest::mouseClick(screen->findChild<ChoiceChip*>(QStringLiteral("chip ") + label), Qt::LeftButton);
+    }
+    [[nodiscard]] int ordersRequests() { return static_cast<int>(window.requestsTo("/api/orders/3").size()); }
+
+    FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
+    ScreenWindow window;
+    QPointer<CommandesScreen> screen;
+};
+
+}  // namespace
+
+class TestCommandesScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lagos");
+        tzset();
+    }
+
+    void listsTheDayAndStatus_data() {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<bool>("everyDay");
+        QTest::addColumn<QStringList>("refs");
+        QTest::newRow("waiting, today") << "En attente" << false << QStringList{"CMD-1", "CMD-2"};
+        QTest::newRow("waiting, every day")
+            << "En attente" << true << QStringList{"CMD-1", "CMD-2", "CMD-3", "CMD-4", "CMD-5"};
+        QTest::newRow("delivered") << "Livré" << false << QStringList{"CMD-7"};
+        QTest::newRow("cancelled") << "Annulé" << false << QStringList{"CMD-8"};
+    }
+    void listsTheDayAndStatus() {
+        QFETCH(QString, chip);
+        QFETCH(bool, everyDay);
+        QFETCH(QStringList, refs);
+        Fixture f;
+        QCOMPARE(f.screen->findChild<QLabel*>(QStringLiteral("heading"))->text(),
+                 QStringLiteral("Commandes du : 02/05/2024"));
+        f.chip(chip);
+        if (everyDay) {
+            QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("filterButton")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);  // "Toutes", the first entry
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+            QTRY_COMPARE(f.screen->findChild<QLabel*>(QStringLiteral("heading"))->text(),
+                         QStringLiteral("Toutes les commandes"));
+        }
+        QCOMPARE(f.listedRefs(), refs);
+        QVERIFY(f.screen->findChild<ChoiceChip*>(QStringLiteral("chip ") + chip)->isChecked());
+        f.chip(chip);  // the selected chip stays selected
+        QVERIFY(f.screen->findChild<ChoiceChip*>(QStringLiteral("chip ") + chip)->isChecked());
+    }
+
+    void actionRowsFollowTheOrderType() {
+        Fixture f;
+
+        QVERIFY(f.buttonOf("CMD-1", Action::Deliver) && f.buttonOf("CMD-1", Action::DeliverWithReturn) &&
+                f.buttonOf("CMD-1", Action::Cancel));
+        QVERIFY(f.buttonOf("CMD-2", Action::Deliver) && f.buttonOf("CMD-2", Action::Cancel));
+        QVERIFY(!f.buttonOf("CMD-2", Action::DeliverWithReturn));
+        f.chip("Livré");
+        QVERIFY(!f.buttonOf("CMD-7", Action::Deliver));
+        QCOMPARE(OrderListModel::subtitle(f.model()->orderAt(0)),
+                 QStringLiteral("bus • DK-2345-AB • Sénégal Dem Dikk"));
+    }
+
+    void filterButtonFollowsTheUser_data() {
+        QTest::addColumn<QByteArray>("role");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("admin") << QByteArray("admin") << 200 << true;
+        QTest::newRow("agent") << QByteArray("agent") << 200 << false;
+        QTest::newRow("error") << QByteArray("admin") << 500 << false;
+    }
+    void filterButtonFollowsTheUser() {
+        QFETCH(QByteArray, role);
+        QFETCH(int, status);
+        QFETCH(bool, shown);
+        Fixture f(role.constData(), false);
+        f.window.server().setRoute("GET", "/api/user",
+                                   ScriptedAnswer::json(status, userAnswer(role.constData())));
+        f.open();
+        auto* filter = f.screen->findChild<QToolButton*>(QStringLiteral("filterButton"));
+        QTRY_VERIFY(!f.window.requestsTo("/api/user").isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(filter->isVisible(), shown);
+    }
+
+    void confirmationsSendNothingWithoutYes() {
+        Fixture f;
+        f.press("CMD-2", Action::Deliver);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Non")));
+        f.press("CMD-2", Action::Cancel);
+        QTRY_VERIFY(f.window.openDialog());
+        QTest::keyClick(f.window.openDialog(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.window.openDialog());
+        QTest::qWait(100);
+        QCOMPARE(f.window.requestsTo("/api/orders/2/update-statut").size(), 0);
+    }
+
+    void statusChange_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        const QByteArray ok = R"({"message":"Commande mise à jour","order":{"id":1}})";
+        QTest::newRow("delivered") << int(Action::Deliver) << 200 << ok << "Commande mise à jour";
+        QTest::newRow("cancelled") << int(Action::Cancel) << 200 << ok << "Commande mise à jour";
+        QTest::newRow("no message") << int(Action::Deliver) << 200 << QByteArray(R"({"order":{"id":1}})")
+                                    << "Statut de la commande mis à jour.";
+        QTest::newRow("refused") << int(Action::Deliver) << 500 << QByteArray("{}")
+                                 << QString(errors::kGeneric);
+    }
+    void statusChange() {
+        QFETCH(int, action);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/orders/1/update-statut", ScriptedAnswer::json(status, body));
+        const int loadsBefore = f.ordersRequests();
+        f.press("CMD-1", Action(action));
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Oui")));
+        QTRY_COMPARE(f.window.snackBar(), shown);
+        const auto sent = f.window.requestsTo("/api/orders/1/update-statut");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].body, Action(action) == Action::Cancel ? QByteArray(R"({"statut":"cancelled"})")
+                                                                : QByteArray(R"({"statut":"delivered"})"));
+        const bool success = status == 200;
+        QCOMPARE(f.window.snackBarTextColor(), success ? constants::kGreen : constants::kRed);
+        // One reload, finished before the message, only after a success.
+        QCOMPARE(f.ordersRequests(), loadsBefore + (success ? 1 : 0));
+        QCOMPARE(f.listedRefs().contains(QStringLiteral("CMD-1")), true);
+    }
+
+    void returnedSeats_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("blanks and an empty piece") << " 12 , 14,, 15 " << QByteArray(R"(["12","14","15"])");
+        QTest::newRow("a lone comma") << "," << QByteArray("[]");
+    }
+    void returnedSeats() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        Fixture f;
+        f.window.server().setRoute(
+            "POST", "/api/orders/1/return-seats",
+            ScriptedAnswer::json(200, R"({"message":"Retours enregistrés","order":{"id":1}})"));
+        f.press("CMD-1", Action::DeliverWithReturn);
+        QTRY_VERIFY(f.window.window().findChild<ReturnedSeatsSheet*>());
+        auto* sheet = f.window.window().findChild<ReturnedSeatsSheet*>();
+        // Empty: refused, nothing sent.
+        QTest::mouseClick(sheet->findChild<BusyButton*>(QStringLiteral("saveReturnsButton"))->button(),
+                          Qt::LeftButton);
+        QCOMPARE(field(sheet, "returnedSeatsField")->error(), QStringLiteral("Saisissez un numéro de siège"));
+        typeInto(sheet, "returnedSeatsField", typed);
+        QTest::mouseClick(sheet->findChild<BusyButton*>(QStringLiteral("saveReturnsButton"))->button(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Retours enregistrés"));
+        const auto requests = f.window.requestsTo("/api/orders/1/return-seats");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].body, QByteArray(R"({"statut":"delivered","returned_seats":)") + sent + '}');
+        QTRY_VERIFY(!f.window.window().findChild<ReturnedSeatsSheet*>());
+        // The text is still there for the next order.
+        f.press("CMD-1", Action::DeliverWithReturn);
+        QTRY_VERIFY(f.window.window().findChild<ReturnedSeatsSheet*>());
+        QCOMPARE(field(f.window.window().findChild<ReturnedSeatsSheet*>(), "returnedSeatsField")->text(),
+                 typed);
+    }
+
+    void searchNarrowsTheList_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("refs");
+        QTest::newRow("reference") << "cmd-2" << QStringList{"CMD-2"};
+        QTest::newRow("phone") << "77 123" << QStringList{"CMD-2"};
+        QTest::newRow("company without accents") << "senegal" << QStringList{"CMD-1"};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+    }
+    void searchNarrowsTheList() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, refs);
+        Fixture f;
+        QTest::keyClick(f.screen, Qt::Key_F, Qt::ControlModifier);
+        auto* search = f.screen->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, text);
+        QCOMPARE(f.listedRefs(), refs);
+        if (refs.isEmpty()) QCOMPARE(f.page(), QStringLiteral("listEmpty"));
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(f.listedRefs(), (QStringList{"CMD-1", "CMD-2"}));
+    }
+
+    void keyboardDrivesTheList() {
+        Fixture f;
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QCOMPARE(f.list()->currentIndex().row(), 1);
+        f.window.server().setRoute("POST", "/api/orders/2/update-statut",
+                                   ScriptedAnswer::json(200, R"({"message":"ok","order":{"id":2}})"));
+        QTest::keyClick(f.list(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Oui")));
+        QTRY_COMPARE(f.window.requestsTo("/api/orders/2/update-statut").size(), 1);
+        QCOMPARE(f.window.requestsTo("/api/orders/2/update-statut")[0].body,
+                 QByteArray(R"({"statut":"cancelled"})"));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("ok"));
+
+        // Enter opens the details of the current order.
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_Return);
+        QCOMPARE(f.window.navigator().depth(), 2);
+    }
+
+    // The tab is left while the status request is still out: the reload and the message still come.
+    void leavingWhileAStatusRequestRunsIsSafe() {
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/orders/1/update-statut", ScriptedAnswer::hang());
+        f.press("CMD-1", Action::Deliver);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Oui")));
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        const int loadsBefore = f.ordersRequests();
+        f.window.navigator().replaceAll(new QWidget);
+        QTRY_VERIFY(f.screen.isNull());
+        f.window.server().answerPending(
+            0, ScriptedAnswer::json(200, R"({"message":"Livrée","order":{"id":1}})"));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Livrée"));
+        QCOMPARE(f.ordersRequests(), loadsBefore + 1);
+    }
+};
+
+MESTIVA_TEST_MAIN(TestCommandesScreen)
+#include "tst_commandes_screen.moc"
