@@ -1,7 +1,9 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // A nested record held like std::optional<T> (absent or one value, read with ->, *, value(),
@@ -14,9 +16,14 @@ class SharedRecord {
 public:
     SharedRecord() = default;
     SharedRecord(std::nullopt_t) {}
-    SharedRecord(T value) : m_record(std::make_shared<const T>(std::move(value))) {}
-    SharedRecord(std::optional<T> value) {
-        if (value) m_record = std::make_shared<const T>(std::move(*value));
+    // Templates, so that copying a SharedRecord never weighs these conversions: clang would then
+    // ask whether T is built from a SharedRecord while T may still be incomplete (a vehicle's company).
+    template <typename U>
+    requires std::same_as<std::remove_cvref_t<U>, T> SharedRecord(U&& value)
+        : m_record(std::make_shared<const T>(std::forward<U>(value))) {}
+    template <typename U>
+    requires std::same_as<std::remove_cvref_t<U>, std::optional<T>> SharedRecord(U&& value) {
+        if (value) m_record = std::make_shared<const T>(*std::forward<U>(value));
     }
     explicit SharedRecord(std::shared_ptr<const T> record) : m_record(std::move(record)) {}
 
