@@ -154,6 +154,12 @@ std::optional<LaravelDate> parseLaravelDate(const QString& text) {
     // The wall-clock time as written; a rounded fraction or 24:00 may reach the next day.
     const QDate day = date->date.addDays(msecs / kMsecsPerDay);
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs % kMsecsPerDay));
-    if (!zone) return LaravelDate{QDateTime(day, time, Qt::LocalTime), false};
+    if (!zone) {
+        const QDateTime local(day, time, Qt::LocalTime);
+        if (local.isValid()) return LaravelDate{local, false};
+        // A wall-clock time skipped when the clocks go forward reads as the time it stands for after
+        // the change (02:30 becomes 03:30), as the elapsed time since midnight says.
+        return LaravelDate{QDateTime(day, QTime(0, 0), Qt::LocalTime).addMSecs(msecs % kMsecsPerDay), false};
+    }
     return LaravelDate{QDateTime(day, time, Qt::UTC).addSecs(-*zone), true};
 }

@@ -75,11 +75,17 @@ private slots:
         const auto zoned = parseLaravelDate(QStringLiteral("2024-03-31T09:15:00.5+02:00"));
         const qint64 parsedInstant = parsed ? parsed->dateTime.toMSecsSinceEpoch() : 0;
         const qint64 zonedInstant = zoned ? zoned->dateTime.toMSecsSinceEpoch() : 0;
+        // 02:30 does not exist that night: the clocks go from 02:00 to 03:00.
+        const auto skipped = parseLaravelDate(QStringLiteral("2024-03-31 02:30:00"));
+        const bool skippedValid = skipped && skipped->dateTime.isValid();
+        const QTime skippedTime = skippedValid ? skipped->dateTime.time() : QTime();
         if (previous.isNull()) qunsetenv("TZ"); else qputenv("TZ", previous);
         tzset();
         QVERIFY(parsed && zoned);
         QCOMPARE(parsed->dateTime.time(), QTime(9, 15, 0, 500));
         QCOMPARE(parsedInstant, zonedInstant);
+        QVERIFY(skippedValid);
+        QCOMPARE(skippedTime, QTime(3, 30));
     }
 
     void unreadable_data() {
