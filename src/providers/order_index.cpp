@@ -7,11 +7,11 @@
 #include "models/order_status.h"
 
 #include <QDate>
+#include <QStringMatcher>
 #include <QStringView>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -93,25 +93,38 @@ qint64 cents(const QString& text) {
     return amount ? amount->cents : 0;
 }
 
-// The fields a search looks in, one per line so that no match spans two of them.
+// The fields a search looks in, one per line so that no match spans two of them, folded.
 QString searchedText(const Order& order) {
-    QString text = order.orderRef.value_or(QString());
-    const auto add = [&text](const std::optional<QString>& field) {
-        text += QLatin1Char('\n');
-        if (field) text += *field;
-    };
+    const QString* fields[6] = {};
+    int count = 0;
+    const auto add = [&](const std::optional<QString>& field) { fields[count++] = field ? &*field : nullptr; };
+    add(order.orderRef);
     if (order.customer) {
         add(order.customer->name);
         add(order.customer->phone);
     }
-    if (order.trip) {
-        if (order.trip->vehicule) {
-            add(order.trip->vehicule->registrationNo);
-            if (order.trip->vehicule->company) add(order.trip->vehicule->company->name);
-        }
-        if (order.trip->route) add(order.trip->route->name);
+    if (order.trip && order.trip->vehicule) {
+        add(order.trip->vehicule->registrationNo);
+        if (order.trip->vehicule->company) add(order.trip->vehicule->company->name);
     }
-    return OrderIndex::fold(text);
+    if (order.trip && order.trip->route) add(order.trip->route->name);
+
+    qsizetype length = count;
+    for (int i = 0; i < count; ++i) length += fields[i] ? fields[i]->size() : 0;
+    QString text;
+    text.reserve(length);
+    bool ascii = true;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += QLatin1Char('\n');
+        if (!fields[i]) continue;
+        for (const QChar c : *fields[i]) {
+            const char16_t unit = c.unicode();
+            ascii = ascii && unit < 0x80;
+            // ASCII is lowered here, in the one pass; anything else goes through fold() below.
+            text += QChar(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+        }
+    }
+    return ascii ? text : OrderIndex::fold(text);
 }
 
 }  // namespace
@@ -175,11 +188,11 @@ QList<qsizetype> OrderIndex::search(const QList<qsizetype>& rows, const QString&
     QString needle = fold(text);
     needle.remove(QLatin1Char('\n'));
     if (needle.isEmpty()) return rows;
-    const std::boyer_moore_horspool_searcher searcher(needle.cbegin(), needle.cend());
+    // Qt's matcher keeps its skip table in a small array, which a keystroke over a large list needs.
+    const QStringMatcher matcher(needle);
     QList<qsizetype> found;
     for (const qsizetype row : rows) {
-        const QString& haystack = m_searchText[static_cast<std::size_t>(row)];
-        if (std::search(haystack.cbegin(), haystack.cend(), searcher) != haystack.cend()) found.append(row);
+        if (matcher.indexIn(QStringView(m_searchText[static_cast<std::size_t>(row)])) >= 0) found.append(row);
     }
     return found;
 }
