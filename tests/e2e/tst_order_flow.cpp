@@ -1,0 +1,182 @@
+// Follow orders through their statuses on the order tab, against the reference backend.
+#include "test_registry.h"
+#include "../devserver/devserver_process.h"
+#include "models/order_status.h"
+#include "platform/memory_secret_store.h"
+#include "platform/settings_preferences.h"
+#include "providers/order_provider.h"
+#include "providers/provider_container.h"
+#include "services/api_client.h"
+#include "services/session_store.h"
+#include "views/auth/login_screen.h"
+#include "views/command/commandes_screen.h"
+#include "views/command/order_card_delegate.h"
+#include "views/command/order_list_model.h"
+#include "views/command/returned_seats_sheet.h"
+#include "views/composants/bottom_nav_bar.h"
+#include "views/composants/choice_dialog.h"
+#include "views/composants/form_field.h"
+#include "views/composants/primary_button.h"
+#include "views/master_app.h"
+#include "views/navigator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+namespace {
+
+using Action = OrderCardDelegate::Action;
+
+// A signed-in window on the order tab, as a user gets there.
+class OrderTab {
+public:
+    OrderTab(const QString& baseUrl, const QString& username) {
+        auto preferences = std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
+        m_client = ApiClient::create(baseUrl, std::make_unique<SessionStore>(std::move(preferences),
+                                                                             std::make_unique<MemorySecretStore>()));
+        ApiClient::setCurrent(m_client.get());
+        m_providers = std::make_unique<ProviderScope>();
+        m_window.resize(1000, 800);
+        navigator = new Navigator(&m_window);
+        auto* login = new LoginScreen;
+        navigator->replaceAll(login);
+        m_window.show();
+        QApplication::setActiveWindow(&m_window);
+        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(), username);
+        QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
+        QTest::keyClicks(password, QStringLiteral("demo1234"));
+        QTest::keyClick(password, Qt::Key_Return);
+    }
+
+    // Opens the "Cmdes" tab once signed in; false when it did not come.
+    bool openTab() {
+        if (!QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; }, 15000))
+            return false;
+        master = static_cast<MasterAppScreen*>(navigator->top());
+        QTest::mouseClick(master->bottomBar()->tabButton(1), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return qobject_cast<CommandesScreen*>(master->currentTabScreen()) != nullptr; });
+    }
+    [[nodiscard]] CommandesScreen* screen() const { return static_cast<CommandesScreen*>(master->currentTabScreen()); }
+    [[nodiscard]] QListView* list() const { return screen()->findChild<QListView*>(QStringLiteral("orderList")); }
+    [[nodiscard]] OrderListModel* model() const { return qobject_cast<OrderListModel*>(list()->model()); }
+    [[nodiscard]] bool listShown() const { return orderProvider().state().hasData(); }
+
+    // Every day: the demo orders spread over a month.
+    void showEveryDay() {
+        QTest::mouseClick(screen()->findChild<QToolButton*>(QStringLiteral("filterButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    }
+    // The first listed order of that type; -1 when none.
+    [[nodiscard]] int firstOf(QLatin1String type) const {
+        for (int row = 0; row < model()->rowCount(); ++row)
+            if (model()->orderAt(row).type == type) return row;
+        return -1;
+    }
+    void press(int row, Action action) {
+        const QModelIndex index = model()->index(row);
+        const auto* delegate = static_cast<OrderCardDelegate*>(list()->itemDelegate());
+        list()->scrollTo(index);
+        const auto rect = delegate->buttonRect(list()->visualRect(index), model()->orderAt(row), action);
+        QVERIFY(rect);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect->center());
+    }
+    void answerYes() {
+        ChoiceDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = m_window.findChild<ChoiceDialog*>()) && dialog->isVisible(); }));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Oui")) QTest::mouseClick(button, Qt::LeftButton);
+    }
+    [[nodiscard]] QString statusOf(qint64 id) const {
+        for (const Order& order : orderProvider().state().data())
+            if (order.id == id) return order.statut.value_or(QString());
+        return {};
+    }
+    [[nodiscard]] QWidget& window() { return m_window; }
+
+    Navigator* navigator = nullptr;
+    MasterAppScreen* master = nullptr;
+
+private:
+    // Members go in reverse order: the window and its screens first, then the holders, then the client.
+    struct ResetCurrent {
+        ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
+    } m_resetCurrent;
+    QTemporaryDir m_dir;
+    std::unique_ptr<ApiClient> m_client;
+    std::unique_ptr<ProviderScope> m_providers;
+    QWidget m_window;
+};
+
+}  // namespace
+
+class TestOrderFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("orders.sqlite")), {QStringLiteral("--seed"), QStringLiteral("demo")}));
+    }
+
+    void adminDeliversReturnsAndCancels() {
+        OrderTab tab(m_server.baseUrl(), QStringLiteral("admin"));
+        QVERIFY(tab.openTab());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.listShown(), 15000);
+        QTRY_VERIFY(tab.screen()->findChild<QToolButton*>(QStringLiteral("filterButton"))->isVisible());
+        tab.showEveryDay();
+        QTRY_VERIFY(tab.model()->rowCount() >= 3);
+
+        // A bus order delivered with one of its seats back.
+        const int busRow = tab.firstOf(order_type::kBus);
+        QVERIFY(busRow >= 0);
+        const Order bus = tab.model()->orderAt(busRow);
+        const QString seat = ReturnedSeatsSheet::returnedSeats(bus.orderItems->first().seatNumbers.value_or(QString())).value(0);
+        QVERIFY(!seat.isEmpty());
+        tab.press(busRow, Action::DeliverWithReturn);
+        ReturnedSeatsSheet* sheet = nullptr;
+        QTRY_VERIFY((sheet = tab.window().findChild<ReturnedSeatsSheet*>()) != nullptr);
+        QTest::keyClicks(sheet->findChild<FormField*>(QStringLiteral("returnedSeatsField"))->lineEdit(), seat);
+        QTest::mouseClick(sheet->findChild<BusyButton*>(QStringLiteral("saveReturnsButton"))->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.window().findChild<ReturnedSeatsSheet*>(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(tab.statusOf(*bus.id), QString(order_status::kDelivered), 15000);
+        for (const OrderItem& line : *orderProvider().state().data()[*orderProvider().index()->rowOf(*bus.id)].orderItems) {
+            for (const OrderItemSeat& each : line.orderItemSeats)
+                if (each.seatNumber == seat) QCOMPARE(each.statut, QString(order_status::kSeatReturned));
+        }
+
+        // A plain delivery, then a cancellation.
+        QTRY_VERIFY(tab.model()->rowCount() >= 2);
+        const qint64 delivered = *tab.model()->orderAt(0).id;
+        tab.press(0, Action::Deliver);
+        tab.answerYes();
+        QTRY_COMPARE_WITH_TIMEOUT(tab.statusOf(delivered), QString(order_status::kDelivered), 15000);
+        QTRY_VERIFY(tab.model()->rowCount() >= 1);
+        const qint64 cancelled = *tab.model()->orderAt(0).id;
+        tab.press(0, Action::Cancel);
+        tab.answerYes();
+        QTRY_COMPARE_WITH_TIMEOUT(tab.statusOf(cancelled), QString(order_status::kCancelled), 15000);
+    }
+
+    void agentHasNoDayFilter() {
+        OrderTab tab(m_server.baseUrl(), QStringLiteral("agent"));
+        QVERIFY(tab.openTab());
+        QTRY_VERIFY_WITH_TIMEOUT(tab.listShown(), 15000);
+        QTest::qWait(300);
+        QVERIFY(!tab.screen()->findChild<QToolButton*>(QStringLiteral("filterButton"))->isVisible());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    DevServerProcess m_server;
+};
+
+MESTIVA_TEST_MAIN(TestOrderFlow)
+#include "tst_order_flow.moc"
