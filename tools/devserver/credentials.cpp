@@ -1,8 +1,9 @@
 #include "credentials.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
 
 namespace credentials {
 
@@ -18,9 +19,16 @@ QByteArray randomBytes(int count) {
     return bytes;
 }
 
+// The same key as QPasswordDigestor::deriveKeyPbkdf2, about five times faster: every sign-in holds the
+// server's only thread for the whole derivation, so its cost is paid by all requests waiting behind it.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kKeyLength);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    const int done = PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+                                       reinterpret_cast<const unsigned char*>(salt.constData()),
+                                       static_cast<int>(salt.size()), iterations, EVP_sha256(), kKeyLength,
+                                       reinterpret_cast<unsigned char*>(key.data()));
+    return done == 1 ? key : QByteArray();
 }
 
 bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {

@@ -35,9 +35,13 @@ void migrate(QSqlDatabase& db) {
 QSqlDatabase openDatabase(const QString& path) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
     db.setDatabaseName(path);
-    if (!db.open()) throw sql::Error("cannot open " + path.toStdString() + ": " + db.lastError().text().toStdString());
+    if (!db.open())
+        throw sql::Error("cannot open " + path.toStdString() + ": " + db.lastError().text().toStdString());
     sql::run(db, "PRAGMA foreign_keys = ON");
     sql::run(db, "PRAGMA journal_mode = WAL");
+    // With WAL, NORMAL still keeps every commit through a crash of this process; only a power cut may
+    // lose the last ones. FULL syncs the disk on each commit, and the only thread waits for it.
+    sql::run(db, "PRAGMA synchronous = NORMAL");
     sql::run(db, "PRAGMA busy_timeout = 5000");
     migrate(db);
     return db;
