@@ -1,6 +1,7 @@
-// Reloads the order list from a local server through the order holder and reports how long the
-// event loop stalled while it ran, and how long until the holder had its data. The event loop
-// must stay under a frame (16 ms) whatever the size of the list.
+// Reloads the order list from a local server through the order holder, with the order tab open on
+// it, and reports how long the event loop stalled while the list arrived, was read, indexed and
+// shown, and how long until the holder had its data. The event loop must stay under a frame
+// (16 ms) whatever the size of the list. Without a display it runs on the offscreen platform.
 //
 //   bench_order_reload [orderCount=100000] [reloads=5] [idleSecondsAtTheEnd]
 //
@@ -17,8 +18,9 @@
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
+#include "views/command/commandes_screen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -201,7 +203,9 @@ QCoro::Task<Stall> watchIdle(StallProbe* probe, std::chrono::milliseconds durati
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int orderCount = argc > 1 ? std::atoi(argv[1]) : 100'000;
     const int reloads = argc > 2 ? std::atoi(argv[2]) : 5;
 
@@ -227,6 +231,12 @@ int main(int argc, char* argv[]) {
     std::printf("idle event loop for 3 s: longest stall %lld ms (event-loop thread busy %lld ms of it), "
                 "%d stalls over 16 ms\n",
                 static_cast<long long>(idle.wallMs), static_cast<long long>(idle.cpuMs), idle.overFrame);
+    // The order tab, open on every waiting order of every day: each load resets its list.
+    auto window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    auto* screen = new CommandesScreen(window.get());
+    screen->resize(window->size());
+    window->show();
     std::vector<qint64> longest;
     for (int run = 0; run <= reloads; ++run) {
         const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));
@@ -252,6 +262,7 @@ int main(int argc, char* argv[]) {
         QCoro::waitFor(QCoro::sleepFor(std::chrono::seconds(idleSeconds)));
         std::printf("resident after %d s idle: %ld MB\n", idleSeconds, residentMb());
     }
+    window.reset();
     ProviderContainer::replace();
     ApiClient::setCurrent(nullptr);
     return 0;
