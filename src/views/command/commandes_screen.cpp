@@ -317,24 +317,29 @@ QCoro::Task<> CommandesScreen::_openBottomSheet(Order order) {
     co_await showModalBottomSheet(this, sheet);
 }
 
-// The request and the reload go on when the screen is closed meanwhile (tab change, Esc): the
-// message then shows through the window, and only this screen's widgets are left alone.
+// After a status request: on success the list is reloaded before the green bar, on failure the red
+// bar. It goes on when the screen is closed meanwhile (tab change, Esc): the bars show through the
+// window, and only the screen's own widgets are left alone. Completes with whether it succeeded.
+QCoro::Task<bool> CommandesScreen::_settle(ApiResponse<Order> response, QPointer<QWidget> window) {
+    if (response.error) {
+        if (window)
+            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        co_return false;
+    }
+    co_await orderProvider().getAllOrders();
+    if (window)
+        showSnackBar(window, simpleSnackBarMethod(response.message.value_or(kDefaultSuccess), constants::kGreen,
+                                                  constants::kBlack));
+    co_return true;
+}
+
 QCoro::Task<> CommandesScreen::updateOrderStatut(QString statut, Order order) {
     QPointer<CommandesScreen> self(this);
     const QPointer<QWidget> window = this->window();
     _setBusy(true);
-    const auto response = co_await order_service::changeOrderStatut(order.id.value_or(0), statut);
-    if (!response.error) {
-        co_await orderProvider().getAllOrders();
-        if (window)
-            showSnackBar(window, simpleSnackBarMethod(response.message.value_or(kDefaultSuccess),
-                                                      constants::kGreen, constants::kBlack));
-        if (self) _setBusy(false);
-        co_return;
-    }
+    auto response = co_await order_service::changeOrderStatut(order.id.value_or(0), statut);
+    co_await _settle(std::move(response), window);
     if (self) _setBusy(false);
-    if (window)
-        showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
@@ -343,19 +348,10 @@ QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
     const QPointer<ReturnedSeatsSheet> sheet = _sheet;
     _setBusy(true);
     const QStringList seats = ReturnedSeatsSheet::returnedSeats(_returnedSeatsText);
-    const auto response = co_await order_service::changeOrderStatutWithReturn(order.id.value_or(0), seats);
-    if (!response.error) {
-        co_await orderProvider().getAllOrders();
-        if (window)
-            showSnackBar(window, simpleSnackBarMethod(response.message.value_or(kDefaultSuccess),
-                                                      constants::kGreen, constants::kBlack));
-        if (self) _setBusy(false);
-        if (sheet) closeBottomSheet(sheet);
-        co_return;
-    }
+    auto response = co_await order_service::changeOrderStatutWithReturn(order.id.value_or(0), seats);
+    const bool done = co_await _settle(std::move(response), window);
     if (self) _setBusy(false);
-    if (window)
-        showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+    if (done && sheet) closeBottomSheet(sheet);
 }
 
 bool CommandesScreen::eventFilter(QObject* watched, QEvent* event) {

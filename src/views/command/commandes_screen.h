@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/api_response.h"
 #include "models/order.h"
 #include "views/command/order_card_delegate.h"
 
@@ -47,6 +48,7 @@ private:
     QCoro::Task<> _openBottomSheet(Order order);
     QCoro::Task<> updateOrderStatut(QString statut, Order order);
     QCoro::Task<> updateOrderStatutWithReturn(Order order);
+    static QCoro::Task<bool> _settle(ApiResponse<Order> response, QPointer<QWidget> window);
 
     // Screen state.
     QString _selectedStatus = QStringLiteral("En attente");
