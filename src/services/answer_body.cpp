@@ -119,10 +119,11 @@ private:
 QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
     const MediaType media = parseContentType(contentType);
     if (media.charset) {
-        QStringDecoder named(media.charset->constData());
+        // Stateless: a body cut inside a character is an error, not a character kept for later.
+        QStringDecoder named(media.charset->constData(), QStringDecoder::Flag::Stateless);
         if (named.isValid()) return decodeWith(std::move(named), body);
     } else if (media.type == "application/json") {
-        return decodeWith(QStringDecoder(QStringDecoder::Utf8), body);
+        return decodeWith(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), body);
     }
     return QString::fromLatin1(body);
 }

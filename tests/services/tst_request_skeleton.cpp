@@ -78,6 +78,11 @@ void TestRequestSkeleton::brokenExchangeGivesConnectionText_data() {
     QTest::newRow("object for list") << ScriptedAnswer::json(200, R"({"routes":{"id":1}})");
     QTest::newRow("element refused") << ScriptedAnswer::json(200, R"({"routes":[{"id":"one"}]})");
     QTest::newRow("bad UTF-8") << ScriptedAnswer::json(200, "{\"routes\":[],\"x\":\"\xC3\x28\"}");
+    // A decoder must not keep the start of a cut character for later and read the rest as whole.
+    QTest::newRow("UTF-16 cut inside a character")
+        << ScriptedAnswer{200, "application/json; charset=utf-16le",
+                          QByteArray(reinterpret_cast<const char*>(u"{\"routes\":[]}"), 26) + 'x',
+                          ScriptedAnswer::Mode::Answer};
 }
 
 void TestRequestSkeleton::brokenExchangeGivesConnectionText() {
