@@ -24,19 +24,25 @@ bool isLoopbackHost(const QString& host) {
     return !address.isNull() && address.isLoopback();
 }
 
-// A reply counts as an answer when a status line arrived and the body was received whole; Qt
-// reports HTTP error statuses in the content (2xx codes) and server (4xx codes) error ranges.
+// A reply is an answer when its status line arrived and its body was received whole, whatever
+// error Qt files the status under: content, server, protocol (400, 418) or proxy (407). A failed
+// exchange shows as a transport or proxy connection code, a protocol failure, or any error at all
+// under a status below 400, which Qt never files as an error itself (a body it could not inflate).
 bool isCompleteAnswer(const QNetworkReply& reply) {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
-    const int code = reply.error();
-    return code == QNetworkReply::NoError ||
-           (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
-           (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) return false;
+    const QNetworkReply::NetworkError code = reply.error();
+    if (code == QNetworkReply::NoError) return true;
+    const bool exchangeFailed =
+        code <= QNetworkReply::ProxyTimeoutError || code == QNetworkReply::ProtocolFailure;
+    return status.toInt() >= 400 && !exchangeFailed;
 }
 
 // Qt ends some error statuses (401) as soon as it has seen them, without telling whether their
 // body arrived whole: compare with the announced length when the body was not compressed.
-bool isShortOfLength(const QNetworkReply& reply, const QByteArray& body) {
+bool isShortOfLength(const QNetworkReply& reply, int status, const QByteArray& body) {
+    // These never carry a body, whatever length they announce.
+    if (status == 204 || status == 304) return false;
     const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
     if (!encoding.isEmpty() && encoding != "identity") return false;
     bool ok = false;
@@ -46,25 +52,34 @@ bool isShortOfLength(const QNetworkReply& reply, const QByteArray& body) {
 
 using AnswerPromise = QPromise<std::optional<HttpAnswer>>;
 
-// The announced length is only a hint (a compressed body grows past it, a lying one stops short),
-// and a reservation never goes beyond this.
-constexpr qint64 kLargestReservation = qint64{512} << 20;
+// A body larger than this is refused rather than held, so that an endless or lying answer cannot
+// take all memory. A year of a busy restaurant's orders (100,000) is about 220 MB, and reading a
+// body of this size already takes some 2 GB.
+constexpr qint64 kLargestBody = qint64{512} << 20;
 
 // Moves what the reply has buffered to the body as it arrives, so that a large answer is held
 // once, in one block sized from its announced length, rather than in Qt's pieces and then again
-// in one copy at the end.
+// in one copy at the end. The announced length is only a hint: a compressed body grows past it.
 class BodyReceiver {
 public:
-    void reserveFor(const QNetworkReply& reply) {
+    void reserveFor(QNetworkReply& reply) {
         bool ok = false;
         const qint64 announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
-        if (ok && announced > m_body.capacity() && announced <= kLargestReservation)
+        if (!ok) return;
+        if (announced > kLargestBody) {
+            refuse(reply);
+        } else if (announced > m_body.capacity()) {
             m_body.reserve(announced + HttpAnswer::kBodyPadding);
+        }
     }
 
     void takeAvailable(QNetworkReply& reply) {
         const qint64 available = reply.bytesAvailable();
-        if (available <= 0) return;
+        if (available <= 0 || m_refused) return;
+        if (m_body.size() + available > kLargestBody) {
+            refuse(reply);
+            return;
+        }
         const qsizetype start = m_body.size();
         m_body.resize(start + available);
         const qint64 read = reply.read(m_body.data() + start, available);
@@ -79,16 +94,27 @@ public:
         return std::move(m_body);
     }
 
+    [[nodiscard]] bool refused() const { return m_refused; }
+
 private:
+    void refuse(QNetworkReply& reply) {
+        m_refused = true;
+        m_body = QByteArray();
+        // Not from inside the reply's own signal.
+        QMetaObject::invokeMethod(&reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
     QByteArray m_body;
+    bool m_refused = false;
 };
 
 std::optional<HttpAnswer> answerOf(QNetworkReply& reply, BodyReceiver& receiver) {
     if (!isCompleteAnswer(reply)) return std::nullopt;
     receiver.takeAvailable(reply);
+    if (receiver.refused()) return std::nullopt;
     HttpAnswer answer{reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                       reply.rawHeader("Content-Type"), receiver.take()};
-    if (isShortOfLength(reply, answer.body)) return std::nullopt;
+    if (isShortOfLength(reply, answer.status, answer.body)) return std::nullopt;
     return answer;
 }
 
@@ -120,10 +146,10 @@ public:
                 QNetworkReply* reply = nullptr;
                 if (method == "GET") {
                     reply = manager->get(request);
-                } else if (body) {
-                    reply = manager->sendCustomRequest(request, method, *body);
                 } else {
-                    reply = manager->sendCustomRequest(request, method);
+                    // A POST without a body still sends an empty one, so that it says
+                    // "Content-Length: 0": some proxies refuse a POST without a length (411).
+                    reply = manager->sendCustomRequest(request, method, body.value_or(QByteArray()));
                 }
                 auto receiver = std::make_shared<BodyReceiver>();
                 QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
@@ -208,6 +234,9 @@ QCoro::Task<std::optional<HttpAnswer>> ApiClient::send(HttpRequest request) {
     // The backend speaks bearer tokens only: no cookie is kept or sent.
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Qt refuses a compressed body that grows over 40 times past 10 MB, which a long list of alike
+    // records does (the same menu in every order line); the size limit of the body bounds it instead.
+    networkRequest.setDecompressedSafetyCheckThreshold(kLargestBody);
 
     auto promise = std::make_shared<AnswerPromise>();
     const QFuture<std::optional<HttpAnswer>> future = promise->future();

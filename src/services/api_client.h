@@ -58,8 +58,8 @@ public:
     [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
     [[nodiscard]] SessionStore& session() { return *m_session; }
 
-    // No value when no complete answer arrived (refused, reset or cut connection, TLS failure), nor
-    // when the client was destroyed before the answer came.
+    // No value when no complete answer arrived (refused, reset or cut connection, TLS failure), when
+    // the body is too large to hold, or when the client was destroyed before the answer came.
     QCoro::Task<std::optional<HttpAnswer>> send(HttpRequest request);
 
 private:

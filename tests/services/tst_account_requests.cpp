@@ -110,6 +110,8 @@ void TestAccountRequests::loginOutcome_data() {
     QTest::newRow("422 message not text")
         << 422 << QByteArray(R"({"errors":{"username":[3]}})") << connection << QString() << false;
     QTest::newRow("201") << 201 << "{\"user\":" + kUser + "}" << generic << QString() << false;
+    QTest::newRow("400") << 400 << QByteArray(R"({"error":"Requête invalide"})") << generic << QString()
+                         << false;
     QTest::newRow("404") << 404 << QByteArray("{}") << generic << QString() << false;
     QTest::newRow("500") << 500 << QByteArray("{}") << generic << QString() << false;
 }
@@ -168,6 +170,8 @@ void TestAccountRequests::otherAccountRequestsSendExactly() {
     QCOMPARE(request.method, "POST");
     QCOMPARE(request.path, path);
     QCOMPARE(request.ownHeaderNames(), headers);
+    // Some proxies refuse a POST without a length (411): a POST without a body says 0.
+    QCOMPARE(request.header("Content-Length"), QByteArray::number(body.size()));
     if (headers.contains("Authorization")) QCOMPARE(request.header("Authorization"), "Bearer 9|tok");
     if (headers.contains("Content-Type")) QCOMPARE(request.header("Content-Type"), kForm);
     QCOMPARE(request.body, body);
@@ -200,6 +204,7 @@ void TestAccountRequests::accountOutcome_data() {
         QTest::addRow("%s 422 without errors", name.data())
             << call << 422 << message << connection << QString();
         QTest::addRow("%s 201", name.data()) << call << 201 << message << generic << QString();
+        QTest::addRow("%s 400", name.data()) << call << 400 << message << generic << QString();
         QTest::addRow("%s 500", name.data()) << call << 500 << message << generic << QString();
     }
     QTest::newRow("logout 403") << u"logout"_qs << 403 << message << generic << QString();
@@ -236,6 +241,7 @@ void TestAccountRequests::userDetailsOutcome_data() {
     QTest::newRow("201") << 201 << "{\"user\":" + kUser + "}" << QString(errors::kGeneric);
     QTest::newRow("401") << 401 << QByteArray(R"({"message":"Unauthenticated."})")
                          << QString(errors::kUnauthorized);
+    QTest::newRow("400") << 400 << QByteArray("{}") << QString(errors::kGeneric);
     QTest::newRow("403") << 403 << QByteArray("{}") << QString(errors::kGeneric);
     QTest::newRow("500") << 500 << QByteArray("{}") << QString(errors::kGeneric);
 }

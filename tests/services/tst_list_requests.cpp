@@ -91,6 +91,8 @@ void TestListRequests::listRequest_data() {
                                            << QString(errors::kGeneric) << QList<qint64>{};
         QTest::addRow("%s 204", list.call) << call << QByteArray(list.path) << 204 << QByteArray()
                                            << QString(errors::kGeneric) << QList<qint64>{};
+        QTest::addRow("%s 400", list.call) << call << QByteArray(list.path) << 400 << QByteArray("{}")
+                                           << QString(errors::kGeneric) << QList<qint64>{};
         QTest::addRow("%s 401", list.call)
             << call << QByteArray(list.path) << 401 << QByteArray(R"({"message":"Unauthenticated."})")
             << QString(errors::kUnauthorized) << QList<qint64>{};

@@ -89,6 +89,7 @@ void TestOrderRequests::getOrdersOutcome_data() {
         << 200 << "{\"orders\":[" + kOrder + R"(,{"id":"413"}]})" << connection << QList<qint64>{};
     QTest::newRow("201") << 201 << QByteArray(R"({"orders":[]})") << generic << QList<qint64>{};
     QTest::newRow("204") << 204 << QByteArray() << generic << QList<qint64>{};
+    QTest::newRow("400") << 400 << QByteArray("{}") << generic << QList<qint64>{};
     QTest::newRow("401") << 401 << QByteArray(R"({"message":"Unauthenticated."})")
                          << QString(errors::kUnauthorized) << QList<qint64>{};
     QTest::newRow("403") << 403 << QByteArray("{}") << generic << QList<qint64>{};
@@ -169,6 +170,7 @@ void TestOrderRequests::orderAnswerOutcome_data() {
             << call << 200 << QByteArray(R"({"message":"ok"})") << connection << QString();
         QTest::addRow("%s 201", name.data())
             << call << 201 << "{\"order\":" + kOrder + "}" << generic << QString();
+        QTest::addRow("%s 400", name.data()) << call << 400 << QByteArray("{}") << generic << QString();
         QTest::addRow("%s 401", name.data())
             << call << 401 << QByteArray("{}") << QString(errors::kUnauthorized) << QString();
     }

@@ -127,6 +127,8 @@ void TestStockRequests::formCreationOutcome_data() {
         QTest::addRow("%s 200 record missing", name)
             << category << 200 << QByteArray(R"({"message":"Créé."})") << connection << QString();
         QTest::addRow("%s 201", name) << category << 201 << "{" + record + "}" << generic << QString();
+        QTest::addRow("%s 400", name)
+            << category << 400 << QByteArray(R"({"error":"x"})") << generic << QString();
         QTest::addRow("%s 401", name)
             << category << 401 << QByteArray("{}") << QString(errors::kUnauthorized) << QString();
         QTest::addRow("%s 422 without texts", name)
@@ -226,6 +228,7 @@ void TestStockRequests::purchaseOutcome_data() {
                                              << QString(errors::kConnection) << QString();
     QTest::newRow("201") << 201 << "{\"transaction\":" + kTransaction + "}" << QString(errors::kGeneric)
                          << QString();
+    QTest::newRow("400") << 400 << QByteArray(R"({"message":"x"})") << QString(errors::kGeneric) << QString();
     QTest::newRow("401") << 401 << QByteArray("{}") << QString(errors::kUnauthorized) << QString();
     QTest::newRow("422") << 422 << QByteArray(R"({"errors":"Stock insuffisant"})")
                          << QString(errors::kGeneric) << QString();

@@ -3,6 +3,17 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <array>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+using NativeSocket = SOCKET;
+#else
+#include <sys/socket.h>
+using NativeSocket = int;
+#endif
 
 namespace {
 
@@ -43,22 +54,75 @@ QByteArray reasonPhrase(int status) {
             return "Created";
         case 204:
             return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 400:
+            return "Bad Request";
         case 401:
             return "Unauthorized";
         case 403:
             return "Forbidden";
         case 404:
             return "Not Found";
+        case 407:
+            return "Proxy Authentication Required";
+        case 418:
+            return "I'm a teapot";
         case 422:
             return "Unprocessable Content";
+        case 429:
+            return "Too Many Requests";
         case 500:
             return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Status";
     }
 }
 
+// Closing with a zero linger time sends RST instead of FIN, as a crashed peer or a middlebox does.
+void resetConnection(QTcpSocket* socket) {
+    socket->flush();
+    const linger immediately{1, 0};
+    ::setsockopt(static_cast<NativeSocket>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                 reinterpret_cast<const char*>(&immediately), sizeof immediately);
+    socket->abort();
+}
+
+quint32 crc32(const QByteArray& data) {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[i] = c;
+        }
+        return entries;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) crc = table[(crc ^ static_cast<quint8>(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void appendLittleEndian(QByteArray& out, quint32 value) {
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+constexpr qsizetype kFloodChunk = qsizetype{1} << 20;
+
 }  // namespace
+
+QByteArray gzipped(const QByteArray& data) {
+    // qCompress gives a 4-byte length, then a zlib stream: a 2-byte header, the deflate data and
+    // a 4-byte Adler-32. gzip wraps the same deflate data in its own header and trailer.
+    const QByteArray zlib = qCompress(data, 1);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += zlib.sliced(6, zlib.size() - 10);
+    appendLittleEndian(out, crc32(data));
+    appendLittleEndian(out, static_cast<quint32>(data.size()));
+    return out;
+}
 
 QByteArray RecordedRequest::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers) {
@@ -170,16 +234,49 @@ ScriptedAnswer FakeServer::nextAnswer(const RecordedRequest& request) {
 }
 
 void FakeServer::respond(QTcpSocket* socket, const ScriptedAnswer& answer) {
-    if (answer.mode == ScriptedAnswer::Mode::Drop) {
+    using Mode = ScriptedAnswer::Mode;
+    if (answer.mode == Mode::Drop) {
         socket->abort();
         return;
     }
+    if (answer.mode == Mode::Reset) {
+        resetConnection(socket);
+        return;
+    }
+    const bool endless = answer.mode == Mode::Trickle || answer.mode == Mode::Flood;
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
     if (!answer.contentType.isEmpty()) head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+    // Without a length the body runs until the connection closes.
+    if (!endless) head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
-    socket->write(answer.mode == ScriptedAnswer::Mode::CutBody ? answer.body.left(answer.body.size() / 2)
-                                                               : answer.body);
-    socket->disconnectFromHost();
+    const bool half = answer.mode == Mode::CutBody || answer.mode == Mode::ResetInBody;
+    socket->write(half ? answer.body.left(answer.body.size() / 2) : answer.body);
+    if (endless) {
+        stream(socket, answer.mode);
+    } else if (answer.mode == Mode::ResetInBody) {
+        resetConnection(socket);
+    } else {
+        socket->disconnectFromHost();
+    }
+}
+
+void FakeServer::stream(QTcpSocket* socket, ScriptedAnswer::Mode mode) {
+    if (mode == ScriptedAnswer::Mode::Trickle) {
+        // The timer belongs to the socket, so it stops when the socket goes.
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, this,
+                [this, socket] { m_streamed += socket->write(QByteArray(16, ' ')); });
+        timer->start(10);
+        return;
+    }
+    const QByteArray chunk(kFloodChunk, ' ');
+    const auto refill = [this, socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * kFloodChunk)
+            m_streamed += socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, refill);
+    refill();
 }

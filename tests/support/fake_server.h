@@ -31,16 +31,22 @@ struct RecordedRequest {
 // What the server does with one request.
 struct ScriptedAnswer {
     enum class Mode {
-        Answer,   // status line, headers and the whole body
-        Drop,     // close the connection without a byte
-        CutBody,  // announce the whole body, send half of it, close
-        Hang,     // keep the connection open without answering (see answerPending)
+        Answer,       // status line, headers and the whole body
+        Drop,         // close the connection without a byte
+        CutBody,      // announce the whole body, send half of it, close
+        Hang,         // keep the connection open without answering (see answerPending)
+        Reset,        // reset the connection (RST) without a byte
+        ResetInBody,  // announce the whole body, send half of it, reset
+        Trickle,      // no length, the body, then a few blanks every few milliseconds, forever
+        Flood,        // no length, the body, then blanks as fast as the peer reads them, forever
     };
 
     int status = 200;
     QByteArray contentType = "application/json";  // empty: no Content-Type header
     QByteArray body = "{}";
     Mode mode = Mode::Answer;
+    // Sent after Content-Type, in this order.
+    QList<std::pair<QByteArray, QByteArray>> headers = {};
 
     [[nodiscard]] static ScriptedAnswer json(int status, QByteArray body) {
         return {status, "application/json", std::move(body), Mode::Answer};
@@ -50,7 +56,17 @@ struct ScriptedAnswer {
         return {status, "application/json", std::move(body), Mode::CutBody};
     }
     [[nodiscard]] static ScriptedAnswer hang() { return {0, {}, {}, Mode::Hang}; }
+    [[nodiscard]] static ScriptedAnswer reset() { return {0, {}, {}, Mode::Reset}; }
+    [[nodiscard]] static ScriptedAnswer resetInBody(int status, QByteArray body) {
+        return {status, "application/json", std::move(body), Mode::ResetInBody};
+    }
+    [[nodiscard]] static ScriptedAnswer endless(Mode mode, int status, QByteArray start) {
+        return {status, "application/json", std::move(start), mode};
+    }
 };
+
+// `data` as a gzip member (RFC 1952), as a web server sends it under "Content-Encoding: gzip".
+[[nodiscard]] QByteArray gzipped(const QByteArray& data);
 
 // An HTTP/1.1 server on 127.0.0.1 (free port) that records every request and answers from a
 // script: an answer for a method and path first, then queued answers in order, then the default.
@@ -79,6 +95,11 @@ public:
     [[nodiscard]] RecordedRequest lastRequest() const;
     void clearRequests() { m_requests.clear(); }
 
+    // Closes the listening socket: the next connection is refused.
+    void refuseConnections() { m_server.close(); }
+    // Bytes of endless bodies written so far, past their start.
+    [[nodiscard]] qint64 streamedBytes() const { return m_streamed; }
+
     // Requests held by a Hang answer, oldest first.
     [[nodiscard]] int pendingCount() const { return static_cast<int>(m_pending.size()); }
     // Answers (or drops) the held request at `index`.
@@ -91,7 +112,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     ScriptedAnswer nextAnswer(const RecordedRequest& request);
-    static void respond(QTcpSocket* socket, const ScriptedAnswer& answer);
+    void respond(QTcpSocket* socket, const ScriptedAnswer& answer);
+    void stream(QTcpSocket* socket, ScriptedAnswer::Mode mode);
 
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
@@ -100,4 +122,5 @@ private:
     QList<std::pair<std::pair<QByteArray, QByteArray>, ScriptedAnswer>> m_routes;
     ScriptedAnswer m_default;
     QList<QTcpSocket*> m_pending;
+    qint64 m_streamed = 0;
 };
