@@ -47,6 +47,7 @@ protected:
         Extra extra{};
         try {
             ApiResponse<QList<T>> response = co_await m_loader();
+            if (!self) co_return;
             if (response.error) {
                 outcome = State::fromError(*response.error);
             } else {
