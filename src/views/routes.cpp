@@ -2,6 +2,7 @@
 
 #include "views/account/account_screen.h"
 #include "views/auth/login_screen.h"
+#include "views/command/commande_bus_detail_screen.h"
 #include "views/command/commandes_screen.h"
 #include "views/composants/placeholder_screen.h"
 #include "views/master_app.h"
@@ -56,8 +57,8 @@ QWidget* transactionsScreen() {
     return new PlaceholderScreen(QStringLiteral("Transactions"), PlaceholderScreen::Kind::Pushed);
 }
 
-QWidget* commandeBusDetailScreen(qint64) {
-    return new PlaceholderScreen(QStringLiteral("Détails Commande"), PlaceholderScreen::Kind::Pushed);
+QWidget* commandeBusDetailScreen(qint64 orderId) {
+    return new CommandeBusDetailScreen(orderId);
 }
 
 } // namespace routes

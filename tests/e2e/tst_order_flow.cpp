@@ -1,6 +1,7 @@
 // Follow orders through their statuses on the order tab, against the reference backend.
 #include "test_registry.h"
 #include "../devserver/devserver_process.h"
+#include "support/screenshot.h"
 #include "models/order_status.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -9,11 +10,13 @@
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "views/auth/login_screen.h"
+#include "views/command/commande_bus_detail_screen.h"
 #include "views/command/commandes_screen.h"
 #include "views/command/order_card_delegate.h"
 #include "views/command/order_list_model.h"
 #include "views/command/returned_seats_sheet.h"
 #include "views/composants/bottom_nav_bar.h"
+#include "views/composants/choice_chip.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/form_field.h"
 #include "views/composants/primary_button.h"
@@ -42,7 +45,7 @@ public:
                                                                              std::make_unique<MemorySecretStore>()));
         ApiClient::setCurrent(m_client.get());
         m_providers = std::make_unique<ProviderScope>();
-        m_window.resize(1000, 800);
+        m_window.resize(constants::kWindowWidth, constants::kWindowHeight);
         navigator = new Navigator(&m_window);
         auto* login = new LoginScreen;
         navigator->replaceAll(login);
@@ -133,6 +136,7 @@ private slots:
         QTRY_VERIFY(tab.screen()->findChild<QToolButton*>(QStringLiteral("filterButton"))->isVisible());
         tab.showEveryDay();
         QTRY_VERIFY(tab.model()->rowCount() >= 3);
+        testing::screenshot(&tab.window(), QStringLiteral("commandes"));
 
         // A bus order delivered with one of its seats back.
         const int busRow = tab.firstOf(order_type::kBus);
@@ -151,6 +155,27 @@ private slots:
             for (const OrderItemSeat& each : line.orderItemSeats)
                 if (each.seatNumber == seat) QCOMPARE(each.statut, QString(order_status::kSeatReturned));
         }
+
+        // Its details, opened from the "Livré" chip with the keyboard, name the seat not delivered.
+        QTest::mouseClick(tab.screen()->findChild<ChoiceChip*>(QStringLiteral("chip Livré")), Qt::LeftButton);
+        QTRY_VERIFY(tab.model()->rowCount() >= 1);
+        int deliveredRow = -1;
+        for (int row = 0; row < tab.model()->rowCount(); ++row)
+            if (tab.model()->orderAt(row).id == bus.id) deliveredRow = row;
+        QVERIFY(deliveredRow >= 0);
+        tab.list()->setFocus();
+        tab.list()->setCurrentIndex(tab.model()->index(deliveredRow));
+        QTest::keyClick(tab.list(), Qt::Key_Return);
+        CommandeBusDetailScreen* details = nullptr;
+        QTRY_VERIFY((details = qobject_cast<CommandeBusDetailScreen*>(tab.navigator->top())) != nullptr);
+        QCOMPARE(details->orderId(), *bus.id);
+        QStringList returned;
+        for (QLabel* label : details->findChildren<QLabel*>(QStringLiteral("lineReturned"))) returned << label->text();
+        testing::screenshot(&tab.window(), QStringLiteral("commande-details"));
+        QVERIFY2(returned.contains(QStringLiteral("Non livrées : ") + seat), qPrintable(returned.join(u'|')));
+        QTest::keyClick(details, Qt::Key_Escape);
+        QTRY_VERIFY(tab.navigator->top() == tab.master);
+        QTest::mouseClick(tab.screen()->findChild<ChoiceChip*>(QStringLiteral("chip En attente")), Qt::LeftButton);
 
         // A plain delivery, then a cancellation.
         QTRY_VERIFY(tab.model()->rowCount() >= 2);

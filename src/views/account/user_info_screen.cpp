@@ -8,7 +8,6 @@
 #include "views/composants/choice_dialog.h"
 #include "views/composants/icons.h"
 #include "views/composants/menu_item.h"
-#include "views/composants/progress_indicator.h"
 #include "views/composants/pull_to_refresh.h"
 #include "views/composants/snack_bar.h"
 #include "views/constants.h"
@@ -81,10 +80,7 @@ UserInfoScreen::UserInfoScreen(QWidget* parent) : QWidget(parent) {
 
     _pages = new QStackedWidget;
     _pages->setObjectName(QStringLiteral("pages"));
-    _loadingPage = new QWidget;
-    _loadingPage->setObjectName(QStringLiteral("loadingPage"));
-    auto* loadingLayout = new QVBoxLayout(_loadingPage);
-    loadingLayout->addWidget(new ProgressIndicator(constants::kOrange), 0, Qt::AlignCenter);
+    _loadingPage = screen_frame::loadingPage();
     _pages->addWidget(_loadingPage);
     _errorPage = buildErrorPage();
     _pages->addWidget(_errorPage);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QShortcut;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+struct Order;
+
+// One order in full, bus or personal: who it is for, its lines with their seats, returned seats
+// and comments, the note, and the receipt actions. It shows the order as the order list holds it,
+// so it follows every reload of the list.
+class CommandeBusDetailScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // `orderId` 0 stands for an order without id.
+    explicit CommandeBusDetailScreen(qint64 orderId, QWidget* parent = nullptr);
+
+    [[nodiscard]] qint64 orderId() const { return _orderId; }
+
+private slots:
+    void printTransaction();
+    void shareTransaction();
+
+private:
+    [[nodiscard]] QWidget* buildDetailsPage();
+    [[nodiscard]] QWidget* buildActions();
+    void showState();
+    void showOrder(const Order& order);
+    void fillHeader(const Order& order);
+    void fillLines(const Order& order);
+
+    qint64 _orderId;
+    QToolButton* _printIcon = nullptr;
+    QShortcut* _printShortcut = nullptr;
+    QStackedWidget* _pages = nullptr;
+    QWidget* _loadingPage = nullptr;
+    QWidget* _errorPage = nullptr;
+    QLabel* _errorText = nullptr;
+    QWidget* _detailsPage = nullptr;
+    QWidget* _header = nullptr;
+    QVBoxLayout* _headerLines = nullptr;
+    QVBoxLayout* _lineCards = nullptr;
+    QLabel* _note = nullptr;
+    QWidget* _actions = nullptr;
+};
