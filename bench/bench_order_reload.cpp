@@ -3,7 +3,11 @@
 // shown, and how long until the holder had its data. The event loop must stay under a frame
 // (16 ms) whatever the size of the list. Without a display it runs on the offscreen platform.
 //
-//   bench_order_reload [orderCount=100000] [reloads=5] [idleSecondsAtTheEnd]
+//   bench_order_reload [--busy] [--idle-workers] [orderCount=100000] [reloads=5] [idleSecondsAtTheEnd]
+//
+// --busy keeps one core at work in another process for the whole run, as another program would on
+// a shared office PC. --idle-workers runs the worker threads (reading and indexing the answer) at
+// QThread::IdlePriority (SCHED_IDLE on Linux), so that they only take a core the GUI thread leaves.
 //
 // It first watches the idle event loop for as long as a reload takes: that is the floor the
 // machine itself sets. On Linux, run it as the application runs (scripts/run-demo), with glibc's
@@ -26,6 +30,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
@@ -34,7 +39,9 @@
 
 #include <algorithm>
 #ifdef __linux__
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #include <cstdio>
@@ -150,10 +157,15 @@ public:
         return m_stall;
     }
 
+    // Every interval between two ticks since the probe was made, load after load.
+    [[nodiscard]] const std::vector<qint64>& intervals() const { return m_intervals; }
+    void keepIntervals(bool keep) { m_keep = keep; }
+
 private:
     void tick() {
         const qint64 wall = m_sinceTick.restart();
         const qint64 cpu = threadCpuMs();
+        if (m_keep) m_intervals.push_back(wall);
         if (wall > 16) ++m_stall.overFrame;
         if (wall > m_stall.wallMs) m_stall = {wall, cpu - m_cpuAtTick, m_stall.overFrame};
         m_cpuAtTick = cpu;
@@ -163,7 +175,45 @@ private:
     QElapsedTimer m_sinceTick;
     qint64 m_cpuAtTick = 0;
     Stall m_stall;
+    std::vector<qint64> m_intervals;
+    bool m_keep = false;
 };
+
+// Another process that keeps one core at work until the run ends.
+class BusyCore {
+public:
+    BusyCore() {
+#ifdef __linux__
+        m_pid = fork();
+        if (m_pid == 0) {
+            volatile unsigned long spin = 0;
+            for (;;) spin = spin + 1;
+        }
+#else
+        std::printf("--busy is only implemented on Linux\n");
+#endif
+    }
+    ~BusyCore() {
+#ifdef __linux__
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+#endif
+    }
+    BusyCore(const BusyCore&) = delete;
+    BusyCore& operator=(const BusyCore&) = delete;
+
+private:
+    long m_pid = -1;
+};
+
+qint64 percentile(std::vector<qint64> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
 
 struct Figures {
     qint64 timeToData = 0;
@@ -206,8 +256,21 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int orderCount = argc > 1 ? std::atoi(argv[1]) : 100'000;
-    const int reloads = argc > 2 ? std::atoi(argv[2]) : 5;
+    bool busy = false;
+    bool idleWorkers = false;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--busy") == 0) busy = true;
+        else if (std::strcmp(argv[i], "--idle-workers") == 0) idleWorkers = true;
+        else positional.push_back(argv[i]);
+    }
+    const int orderCount = positional.size() > 0 ? std::atoi(positional[0]) : 100'000;
+    const int reloads = positional.size() > 1 ? std::atoi(positional[1]) : 5;
+    if (idleWorkers) QThreadPool::globalInstance()->setThreadPriority(QThread::IdlePriority);
+    std::unique_ptr<BusyCore> busyCore;
+    if (busy) busyCore = std::make_unique<BusyCore>();
+    std::printf("machine: %s; worker threads: %s\n", busy ? "one core kept busy by another process" : "as it is",
+                idleWorkers ? "IdlePriority" : "inherited priority");
 
     QElapsedTimer clock;
     clock.start();
@@ -238,6 +301,7 @@ int main(int argc, char* argv[]) {
     screen->resize(window->size());
     window->show();
     std::vector<qint64> longest;
+    probe.keepIntervals(true);
     for (int run = 0; run <= reloads; ++run) {
         const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));
         std::printf("%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms "
@@ -256,9 +320,15 @@ int main(int argc, char* argv[]) {
                 "(target: under 16 ms)\n",
                 static_cast<long long>(longest[longest.size() / 2]), static_cast<long long>(longest.back()),
                 static_cast<long long>(over), longest.size());
-    if (argc > 3) {
+    const std::vector<qint64>& ticks = probe.intervals();
+    std::printf("event-loop intervals over all loads (%zu): median %lld ms, 99th percentile %lld ms, "
+                "longest %lld ms\n",
+                ticks.size(), static_cast<long long>(percentile(ticks, 0.5)),
+                static_cast<long long>(percentile(ticks, 0.99)), static_cast<long long>(percentile(ticks, 1.0)));
+    busyCore.reset();
+    if (positional.size() > 2) {
         // Workers idle this long have ended, and the parsers they kept with them.
-        const int idleSeconds = std::atoi(argv[3]);
+        const int idleSeconds = std::atoi(positional[2]);
         QCoro::waitFor(QCoro::sleepFor(std::chrono::seconds(idleSeconds)));
         std::printf("resident after %d s idle: %ld MB\n", idleSeconds, residentMb());
     }
