@@ -30,3 +30,6 @@ private:
     QColor _color;
     QVariantAnimation* _animation;
 };
+
+// A page that shows only a centred spinner named `spinnerName`: what a list section shows while it loads.
+[[nodiscard]] QWidget* buildLoadingPage(const QString& spinnerName);
