@@ -4,8 +4,12 @@
 #include "views/auth/login_screen.h"
 #include "views/command/commande_bus_detail_screen.h"
 #include "views/command/commandes_screen.h"
+#include "views/companies/companies_screen.h"
 #include "views/composants/placeholder_screen.h"
 #include "views/master_app.h"
+#include "views/menus/menus_screen.h"
+#include "views/order_taking/bus_cmd_screen.h"
+#include "views/order_taking/perso_cmd_screen.h"
 
 namespace routes {
 
@@ -26,7 +30,7 @@ QWidget* statsScreen() {
 }
 
 QWidget* menusScreen() {
-    return new PlaceholderScreen(QStringLiteral("Menus"), PlaceholderScreen::Kind::Tab);
+    return new MenusScreen;
 }
 
 QWidget* accountScreen() {
@@ -34,11 +38,11 @@ QWidget* accountScreen() {
 }
 
 QWidget* busCmdScreen() {
-    return new PlaceholderScreen(QStringLiteral("Commande Bus"), PlaceholderScreen::Kind::Pushed);
+    return new BusCmdScreen;
 }
 
 QWidget* persoCmdScreen() {
-    return new PlaceholderScreen(QStringLiteral("Commande individuelle"), PlaceholderScreen::Kind::Pushed);
+    return new PersoCmdScreen;
 }
 
 QWidget* addPurchaseScreen() {
@@ -46,7 +50,7 @@ QWidget* addPurchaseScreen() {
 }
 
 QWidget* companiesScreen() {
-    return new PlaceholderScreen(QStringLiteral("Compagnies"), PlaceholderScreen::Kind::Pushed);
+    return new CompaniesScreen(QStringLiteral("Compagnies"), CompaniesScreen::Mode::Browse);
 }
 
 QWidget* productsScreen() {

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 #include "../devserver/devserver_process.h"
 #include "support/screenshot.h"
+#include "e2e/signed_in_window.h"
 #include "models/order_status.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -37,30 +38,13 @@ namespace {
 using Action = OrderCardDelegate::Action;
 
 // A signed-in window on the order tab, as a user gets there.
-class OrderTab {
+class OrderTab : public SignedInWindow {
 public:
-    OrderTab(const QString& baseUrl, const QString& username) {
-        auto preferences = std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
-        m_client = ApiClient::create(baseUrl, std::make_unique<SessionStore>(std::move(preferences),
-                                                                             std::make_unique<MemorySecretStore>()));
-        ApiClient::setCurrent(m_client.get());
-        m_providers = std::make_unique<ProviderScope>();
-        m_window.resize(constants::kWindowWidth, constants::kWindowHeight);
-        navigator = new Navigator(&m_window);
-        auto* login = new LoginScreen;
-        navigator->replaceAll(login);
-        m_window.show();
-        QApplication::setActiveWindow(&m_window);
-        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(), username);
-        QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
-        QTest::keyClicks(password, QStringLiteral("demo1234"));
-        QTest::keyClick(password, Qt::Key_Return);
-    }
+    using SignedInWindow::SignedInWindow;
 
     // Opens the "Cmdes" tab once signed in; false when it did not come.
     bool openTab() {
-        if (!QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; }, 15000))
-            return false;
+        if (!signedIn()) return false;
         master = static_cast<MasterAppScreen*>(navigator->top());
         QTest::mouseClick(master->bottomBar()->tabButton(1), Qt::LeftButton);
         return QTest::qWaitFor([&] { return qobject_cast<CommandesScreen*>(master->currentTabScreen()) != nullptr; });
@@ -93,7 +77,7 @@ public:
     }
     void answerYes() {
         ChoiceDialog* dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = m_window.findChild<ChoiceDialog*>()) && dialog->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = window().findChild<ChoiceDialog*>()) && dialog->isVisible(); }));
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             if (button->text() == QStringLiteral("Oui")) QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -102,20 +86,7 @@ public:
             if (order.id == id) return order.statut.value_or(QString());
         return {};
     }
-    [[nodiscard]] QWidget& window() { return m_window; }
-
-    Navigator* navigator = nullptr;
     MasterAppScreen* master = nullptr;
-
-private:
-    // Members go in reverse order: the window and its screens first, then the holders, then the client.
-    struct ResetCurrent {
-        ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
-    } m_resetCurrent;
-    QTemporaryDir m_dir;
-    std::unique_ptr<ApiClient> m_client;
-    std::unique_ptr<ProviderScope> m_providers;
-    QWidget m_window;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "providers/user_provider.h"
 #include "services/error_texts.h"
 #include "views/account/change_password_screen.h"
+#include "views/composants/progress_indicator.h"
 #include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
 #include "views/composants/choice_dialog.h"
@@ -80,7 +81,7 @@ UserInfoScreen::UserInfoScreen(QWidget* parent) : QWidget(parent) {
 
     _pages = new QStackedWidget;
     _pages->setObjectName(QStringLiteral("pages"));
-    _loadingPage = screen_frame::loadingPage();
+    _loadingPage = buildLoadingPage(QStringLiteral("loadingSpinner"));
     _pages->addWidget(_loadingPage);
     _errorPage = buildErrorPage();
     _pages->addWidget(_errorPage);

@@ -7,6 +7,7 @@
 #include "providers/single_order_provider.h"
 #include "views/composants/card.h"
 #include "views/composants/icons.h"
+#include "views/composants/progress_indicator.h"
 #include "views/composants/screen_frame.h"
 #include "views/constants.h"
 
@@ -130,7 +131,7 @@ CommandeBusDetailScreen::CommandeBusDetailScreen(qint64 orderId, QWidget* parent
 
     _pages = new QStackedWidget;
     _pages->setObjectName(QStringLiteral("pages"));
-    _loadingPage = screen_frame::loadingPage();
+    _loadingPage = buildLoadingPage(QStringLiteral("loadingSpinner"));
     _pages->addWidget(_loadingPage);
 
     _errorPage = new QWidget;

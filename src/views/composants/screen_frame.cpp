@@ -1,7 +1,6 @@
 #include "views/composants/screen_frame.h"
 
 #include "views/composants/app_bar.h"
-#include "views/composants/progress_indicator.h"
 #include "views/constants.h"
 
 #include <QHBoxLayout>
@@ -77,14 +76,6 @@ QWidget* addCentredColumn(QWidget* page, int maxWidth) {
     centring->addWidget(column, 1);
     centring->addStretch(0);
     return column;
-}
-
-QWidget* loadingPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("loadingPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new ProgressIndicator(constants::kOrange), 0, Qt::AlignCenter);
-    return page;
 }
 
 void addGap(QVBoxLayout* column, int height) { column->addSpacing(height); }

@@ -41,9 +41,6 @@ QWidget* addCentredColumn(QWidget* page, int maxWidth);
 // The layout of a screen: white, no margins, top bar and body stacked.
 QVBoxLayout* screenLayout(QWidget* screen);
 
-// A page showing only the orange spinner, named "loadingPage", for screens waiting on a holder.
-QWidget* loadingPage();
-
 // A fixed empty space in a column.
 void addGap(QVBoxLayout* column, int height);
 

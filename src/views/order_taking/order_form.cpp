@@ -1,0 +1,311 @@
+#include "views/order_taking/order_form.h"
+
+#include "providers/menu_categorie_provider.h"
+#include "views/composants/choice_dialog.h"
+#include "views/composants/form_field.h"
+#include "views/composants/icons.h"
+#include "views/composants/primary_button.h"
+#include "views/composants/progress_indicator.h"
+#include "views/composants/screen_frame.h"
+#include "views/composants/snack_bar.h"
+#include "views/constants.h"
+#include "views/navigator.h"
+#include "views/order_taking/menu_chip_group.h"
+#include "views/order_taking/order_lines.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+// Built outside the coroutines: GCC 12 cannot take a braced list of records inside one.
+QList<DialogButton> abandonButtons() {
+    return {{QStringLiteral("Non"), constants::kDarkGrey, QStringLiteral("non")},
+            {QStringLiteral("Oui"), constants::kOrange, QStringLiteral("oui")}};
+}
+
+QLabel* greyText(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(constants::font(13));
+    label->setStyleSheet(QStringLiteral("color: #757575;"));
+    return label;
+}
+
+}  // namespace
+
+OrderForm::OrderForm(const QString& objectName, const QString& title, bool seatsOnCards, QWidget* parent)
+    : QWidget(parent), _seatsOnCards(seatsOnCards) {
+    setObjectName(objectName);
+    QVBoxLayout* layout = screen_frame::screenLayout(this);
+    QWidget* bar = screen_frame::addTopBar(this, layout, {.title = title, .back = true});
+    // The back arrow asks first, like Esc, when there is typed work to lose.
+    if (auto* back = bar->findChild<QToolButton*>(QStringLiteral("backButton"))) {
+        disconnect(back, &QToolButton::clicked, nullptr, nullptr);
+        connect(back, &QToolButton::clicked, this, [this] { _requestClose(); });
+        back->setToolTip(QStringLiteral("Retour (Échap)"));
+    }
+    auto* refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setIcon(materialIcon(QStringLiteral("refresh"), constants::kBrandOrange));
+    refresh->setIconSize(QSize(constants::kIconSize, constants::kIconSize));
+    refresh->setAutoRaise(true);
+    refresh->setFixedSize(40, 40);
+    refresh->setCursor(Qt::PointingHandCursor);
+    refresh->setToolTip(QStringLiteral("Actualiser (F5)"));
+    refresh->setAccessibleName(refresh->toolTip());
+    connect(refresh, &QToolButton::clicked, this, [this] { reloadLists(); });
+    screen_frame::addTopBarAction(bar, refresh);
+
+    _column = screen_frame::addScrollingColumn(layout, QMargins(16, 8, 16, 24), screen_frame::kFormMaxWidth, &_scroll);
+
+    const auto shortcut = [this](const QKeySequence& keys, auto action) {
+        auto* created = new QShortcut(keys, this);
+        created->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(created, &QShortcut::activated, this, action);
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                                     QKeySequence(QKeySequence::Save)})
+        shortcut(keys, [this] { onSavePressed(); });
+    shortcut(QKeySequence(Qt::Key_F5), [this] { reloadLists(); });
+
+    // The scroll area follows the focus, so a form walked with Tab never hides the field being typed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && _scroll->widget() && _scroll->widget()->isAncestorOf(now)) _scroll->ensureWidgetVisible(now, 16, 24);
+    });
+    connect(&menuCategorieProvider(), &Notifier::changed, this, &OrderForm::_redrawMenus);
+}
+
+void OrderForm::addMenuSection() {
+    _column->addWidget(constants::buildSectionTitle(QStringLiteral("Ajouter une commande")));
+    _menuPages = new QStackedWidget;
+    _menuPages->setObjectName(QStringLiteral("menuSection"));
+    QWidget* loading = buildLoadingPage(QStringLiteral("menusLoading"));
+    _menuError = new QLabel;
+    _menuError->setObjectName(QStringLiteral("menusError"));
+    _menuError->setWordWrap(true);
+    _chips = new MenuChipGroup;
+    _menuPages->addWidget(loading);
+    _menuPages->addWidget(_menuError);
+    _menuPages->addWidget(_chips);
+    _column->addWidget(_menuPages);
+    _redrawMenus();
+}
+
+void OrderForm::addLineButtons() {
+    screen_frame::addGap(_column, 12);
+    _comment = new FormField(QStringLiteral("Ex : 1 bisssap et 2 Citrons"));
+    _comment->setObjectName(QStringLiteral("commentField"));
+    _column->addWidget(_comment);
+    connect(_comment, &FormField::submitted, this, [this] { onAddPressed(); });
+    screen_frame::addGap(_column, 12);
+    _addButton = new PrimaryButton(QStringLiteral("Ajouter"));
+    _addButton->setObjectName(QStringLiteral("addButton"));
+    _addButton->setToolTip(QStringLiteral("Ajouter la ligne (Entrée dans les sièges ou le commentaire)"));
+    connect(_addButton, &QPushButton::clicked, this, [this] { onAddPressed(); });
+    _column->addWidget(_addButton);
+    screen_frame::addGap(_column, 8);
+}
+
+void OrderForm::addCartSection(bool withTotal) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(constants::buildSectionTitle(QStringLiteral("Commandes en cours")));
+    row->addStretch(1);
+    if (withTotal) {
+        _total = new QLabel;
+        _total->setObjectName(QStringLiteral("totalLabel"));
+        _total->setFont(constants::font(16, 700));
+        _total->setStyleSheet(QStringLiteral("color: %1;").arg(constants::kGreen.name()));
+        row->addWidget(_total);
+    }
+    _column->addLayout(row);
+    _cards = new QVBoxLayout;
+    _cards->setSpacing(8);
+    _column->addLayout(_cards);
+    _redrawCart();
+}
+
+void OrderForm::addClosingSection() {
+    screen_frame::addGap(_column, 12);
+    _notes = new QPlainTextEdit;
+    _notes->setObjectName(QStringLiteral("notesField"));
+    _notes->setPlaceholderText(QStringLiteral("Notes globales (optionnel)"));
+    _notes->setTabChangesFocus(true);
+    _notes->setFont(constants::font(15));
+    const int lineHeight = QFontMetrics(_notes->font()).lineSpacing();
+    _notes->setFixedHeight(4 * lineHeight + 20);
+    _notes->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; "
+                                         "padding: 4px 8px; }")
+                              .arg(constants::kFieldGrey.name()));
+    _column->addWidget(_notes);
+    screen_frame::addGap(_column, 16);
+    _saveButton = new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("save"), constants::kWhite),
+                                                   QStringLiteral("Enregistrer"), 16, 600));
+    _saveButton->setObjectName(QStringLiteral("saveButton"));
+    _saveButton->button()->setToolTip(QStringLiteral("Enregistrer la commande (Ctrl+Entrée ou Ctrl+S)"));
+    connect(_saveButton, &BusyButton::clicked, this, [this] { onSavePressed(); });
+    _column->addWidget(_saveButton);
+    _column->addStretch(1);
+}
+
+QList<OrderItem> OrderForm::commandes() const {
+    QList<OrderItem> items;
+    for (const Line& line : _lines) items.append(line.item);
+    return items;
+}
+
+void OrderForm::appendLine(OrderItem line) {
+    _lines.append({_nextSerial++, std::move(line)});
+    _redrawCart();
+}
+
+QList<quint64> OrderForm::lineSerials() const {
+    QList<quint64> serials;
+    for (const Line& line : _lines) serials.append(line.serial);
+    return serials;
+}
+
+void OrderForm::removeLines(const QList<quint64>& serials) {
+    _lines.removeIf([&](const Line& line) { return serials.contains(line.serial); });
+    _redrawCart();
+}
+
+void OrderForm::_removeCommande(int position) {
+    if (position < 0 || position >= _lines.size()) return;
+    _lines.removeAt(position);
+    _redrawCart();
+    // The focus stays among the delete buttons, or goes back to the chips when none is left.
+    const QList<QToolButton*> buttons = findChildren<QToolButton*>(QStringLiteral("deleteLineButton"));
+    if (!buttons.isEmpty())
+        buttons.value(std::min<int>(position, static_cast<int>(buttons.size()) - 1))->setFocus(Qt::OtherFocusReason);
+    else if (_chips)
+        _chips->setFocus(Qt::OtherFocusReason);
+}
+
+void OrderForm::_redrawCart() {
+    if (_total) _total->setText(order_lines::moneyText(order_lines::total(commandes())) + QStringLiteral(" FCFA"));
+    if (!_cards) return;
+    while (QLayoutItem* item = _cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int position = 0; position < _lines.size(); ++position) {
+        const OrderItem& line = _lines[position].item;
+        auto* card = new QFrame;
+        card->setObjectName(QStringLiteral("lineCard"));
+        card->setStyleSheet(QStringLiteral("#lineCard { background: %1; border-radius: 10px; }")
+                                .arg(constants::kLightGrey.name()));
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(12, 8, 6, 8);
+        layout->setSpacing(2);
+        if (line.categoryName) layout->addWidget(greyText(*line.categoryName));
+        auto* head = new QHBoxLayout;
+        const QString menuName = line.menu && line.menu->name ? *line.menu->name : QStringLiteral("Menu");
+        auto* title = new QLabel(line.quantity + QStringLiteral(" x ") + menuName);
+        title->setObjectName(QStringLiteral("lineTitle"));
+        title->setWordWrap(true);
+        title->setFont(constants::font(15, 700));
+        head->addWidget(title, 1);
+        auto* remove = new QToolButton;
+        remove->setObjectName(QStringLiteral("deleteLineButton"));
+        remove->setIcon(materialIcon(QStringLiteral("delete"), constants::kRed));
+        remove->setIconSize(QSize(22, 22));
+        remove->setAutoRaise(true);
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setToolTip(QStringLiteral("Supprimer cette ligne (Entrée ou Espace)"));
+        remove->setAccessibleName(QStringLiteral("Supprimer ") + menuName);
+        remove->setFocusPolicy(Qt::StrongFocus);
+        connect(remove, &QToolButton::clicked, this, [this, position] { _removeCommande(position); });
+        head->addWidget(remove);
+        layout->addLayout(head);
+        if (_seatsOnCards) layout->addWidget(greyText(QStringLiteral("Sièges : ") + line.seatNumbers.value_or(QString())));
+        if (!line.comment.value_or(QString()).isEmpty()) {
+            auto* comment = new QLabel(QStringLiteral("Commentaire : ") + *line.comment);
+            comment->setWordWrap(true);
+            comment->setFont(constants::font(13));
+            layout->addWidget(comment);
+        }
+        _cards->addWidget(card);
+    }
+}
+
+void OrderForm::_redrawMenus() {
+    if (!_menuPages) return;
+    const auto& state = menuCategorieProvider().state();
+    if (state.hasData()) {
+        _chips->setCategories(state.data());
+        _menuPages->setCurrentWidget(_chips);
+    } else if (state.hasError()) {
+        _menuError->setText(QStringLiteral("Erreur : ") + state.error());
+        _menuPages->setCurrentWidget(_menuError);
+    } else {
+        _menuPages->setCurrentIndex(0);
+    }
+}
+
+void OrderForm::beginSaving() {
+    _saving = true;
+    _saveButton->setBusy(true);
+}
+
+void OrderForm::finishSaving() {
+    _saving = false;
+    _saveButton->setBusy(false);
+}
+
+void OrderForm::showSuccess(const QPointer<QWidget>& host, const ApiResponse<Order>& response) {
+    if (!host) return;
+    showSnackBar(host, simpleSnackBarMethod(response.message.value_or(QStringLiteral("Commande enregistrée.")),
+                                            constants::kGreen, constants::kBlack));
+}
+
+void OrderForm::showFailure(const QPointer<QWidget>& host, const QString& error) {
+    if (host) showSnackBar(host, simpleSnackBarMethod(error, constants::kRed, constants::kBlack));
+}
+
+void OrderForm::showRefusal() {
+    showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez remplir tous les champs"), constants::kWhite,
+                                            constants::kDarkGrey));
+}
+
+void OrderForm::showAdded() {
+    showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Commande ajoutée"), constants::kBlack,
+                                            constants::kLightGreen));
+}
+
+bool OrderForm::hasWork() const {
+    return !_lines.isEmpty() || !_notes->toPlainText().isEmpty() || !_comment->text().isEmpty() ||
+           _chips->selectedMenu() != nullptr;
+}
+
+void OrderForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        _requestClose();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<> OrderForm::_requestClose() {
+    if (_asking) co_return;
+    QPointer<OrderForm> self(this);
+    if (hasWork()) {
+        _asking = true;
+        const std::optional<QString> answer =
+            co_await showChoiceDialog(this, QStringLiteral("Commande en cours"),
+                                      QStringLiteral("Abandonner la commande en cours ?"), abandonButtons());
+        if (!self) co_return;
+        _asking = false;
+        if (answer != QStringLiteral("oui")) co_return;
+    }
+    if (Navigator* navigator = Navigator::of(this); navigator && navigator->top() == this) navigator->pop();
+}

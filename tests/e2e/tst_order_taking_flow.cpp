@@ -1,0 +1,206 @@
+// Take a bus order and a personal order with the keyboard, against the reference backend.
+#include "test_registry.h"
+#include "../devserver/devserver_process.h"
+#include "e2e/signed_in_window.h"
+#include "platform/memory_secret_store.h"
+#include "platform/settings_preferences.h"
+#include "providers/order_provider.h"
+#include "providers/provider_container.h"
+#include "services/api_client.h"
+#include "services/session_store.h"
+#include "views/auth/login_screen.h"
+#include "views/companies/companies_screen.h"
+#include "views/composants/form_field.h"
+#include "views/composants/bottom_nav_bar.h"
+#include "views/master_app.h"
+#include "views/navigator.h"
+#include "views/order_taking/menu_chip_group.h"
+#include "views/order_taking/bus_cmd_screen.h"
+#include "views/order_taking/perso_cmd_screen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+// A signed-in window on the home tab.
+class Counter : public SignedInWindow {
+public:
+    explicit Counter(const QString& baseUrl) : SignedInWindow(baseUrl, QStringLiteral("admin")) {}
+
+    static void key(int code, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(code), modifiers);
+    }
+    static void keys(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // Tabs through the home tab to the named order card, then opens it.
+    template <typename Form>
+    Form* openForm(const char* card) {
+        QApplication::setActiveWindow(&window());  // back from a dialog
+        for (int i = 0; i < 30 && QApplication::focusWidget() != navigator->top()->findChild<QWidget*>(QLatin1String(card)); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), Qt::Key_Tab);
+        key(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return qobject_cast<Form*>(navigator->top()) != nullptr; })) return nullptr;
+        auto* form = static_cast<Form*>(navigator->top());
+        if (!QTest::qWaitFor([&] { return form->template findChild<MenuChipGroup*>()->count() > 0; }, 15000))
+            return nullptr;
+        return form;
+    }
+    // Saves a picture of the window when MESTIVA_SCREENSHOT_DIR names a folder (for the README).
+    void snap(const char* name) {
+        const QString folder = qEnvironmentVariable("MESTIVA_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QTest::qWait(300);
+        window().grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    [[nodiscard]] QString snackBar() const {
+        const auto* text = const_cast<Counter*>(this)->window().findChild<QLabel*>(QStringLiteral("snackBarText"));
+        return text && text->parentWidget()->isVisible() ? text->text() : QString();
+    }
+    [[nodiscard]] static const Order* find(const std::function<bool(const Order&)>& test) {
+        if (!orderProvider().state().hasData()) return nullptr;
+        for (const Order& order : orderProvider().state().data())
+            if (test(order)) return &order;
+        return nullptr;
+    }
+
+};
+
+}  // namespace
+
+class TestOrderTakingFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("taking.sqlite")), {QStringLiteral("--seed"), QStringLiteral("demo")}));
+    }
+
+    void busAndPersonalOrdersWithTheKeyboard() {
+        Counter counter(m_server.baseUrl());
+        QVERIFY(counter.signedIn());
+
+        auto* bus = counter.openForm<BusCmdScreen>("busCard");
+        QVERIFY(bus);
+        QTRY_VERIFY_WITH_TIMEOUT(bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(), 15000);
+        QTRY_COMPARE(QApplication::focusWidget(), bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
+        Counter::key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<CompanyCard*>(QApplication::focusWidget()
+                                                                ? QApplication::focusWidget()->parentWidget()
+                                                                : nullptr),
+                                 15000);
+        Counter::key(Qt::Key_Return);
+        counter.snap("vehicle-picker");
+        Counter::key(Qt::Key_Down);
+        Counter::key(Qt::Key_Return);
+        QTRY_COMPARE(counter.navigator->top(), bus);
+        QTRY_VERIFY(bus->selectedVehiculeId() != 0);
+        Counter::keys(QStringLiteral("Moussa E2E"));
+        Counter::key(Qt::Key_Return);
+        Counter::key(Qt::Key_Down);  // the first destination
+        QVERIFY(bus->selectedRoute());
+        Counter::key(Qt::Key_Tab);
+        Counter::key(Qt::Key_Return);
+        Counter::keys(QStringLiteral("01, 02"));
+        Counter::key(Qt::Key_Return);
+        Counter::key(Qt::Key_Right);
+        Counter::key(Qt::Key_Return);
+        Counter::keys(QStringLiteral("03"));
+        Counter::key(Qt::Key_Return);
+        QCOMPARE(bus->commandes().size(), 2);
+        counter.snap("bus-order");
+        counter.window().resize(800, 600);
+        counter.snap("bus-order-small");
+        counter.window().resize(1000, 800);
+        Counter::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(bus->commandes().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Counter::find([](const Order& order) {
+                                     return order.trip && order.trip->collectorName == u"Moussa E2E";
+                                 }),
+                                 15000);
+        const Order* busOrder =
+            Counter::find([](const Order& order) { return order.trip && order.trip->collectorName == u"Moussa E2E"; });
+        QCOMPARE(busOrder->orderItems->size(), qsizetype(2));
+
+        Counter::key(Qt::Key_Escape);  // vehicle and collector stay: it asks first
+        QTRY_VERIFY(QApplication::activeModalWidget() || counter.navigator->top() != bus);
+        if (QApplication::activeModalWidget()) {
+            for (QPushButton* button : QApplication::activeModalWidget()->findChildren<QPushButton*>())
+                if (button->text() == u"Oui") QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY(qobject_cast<MasterAppScreen*>(counter.navigator->top()));
+
+        const QString place = QStringLiteral("Villa E2E, Almadies");
+        auto* perso = counter.openForm<PersoCmdScreen>("persoCard");
+        QVERIFY(perso);
+        QTRY_VERIFY_WITH_TIMEOUT(perso->findChild<QLineEdit*>(QStringLiteral("placeField"))->isVisible(), 15000);
+        QTRY_COMPARE(QApplication::focusWidget(), field(perso));
+        Counter::keys(QStringLiteral("Client E2E"));
+        Counter::key(Qt::Key_Return);
+        Counter::keys(QStringLiteral("77 000 11 22"));
+        Counter::key(Qt::Key_Tab);
+        Counter::keys(place);
+        Counter::key(Qt::Key_Tab);
+        Counter::key(Qt::Key_Return);  // the first chip, then its comment
+        Counter::keys(QStringLiteral("bien chaud"));
+        Counter::key(Qt::Key_Return);
+        QCOMPARE(perso->commandes().size(), 1);
+        counter.snap("personal-order");
+        Counter::key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(perso->commandes().isEmpty(), 15000);
+        QVERIFY(Counter::find([](const Order& order) { return order.customer && order.customer->name == u"Client E2E"; }));
+
+        // The typed place is now a known address.
+        QLineEdit* placeField = perso->findChild<QLineEdit*>(QStringLiteral("placeField"));
+        placeField->setFocus();
+        Counter::keys(QStringLiteral("villa e2e"));
+        QListWidget* suggestions = perso->suggestions();
+        QTRY_VERIFY(suggestions->isVisible());
+        QCOMPARE(suggestions->item(0)->text(), place);
+        counter.snap("place-suggestions");
+    }
+
+    void browsesMenusAndPartners() {
+        Counter counter(m_server.baseUrl());
+        QVERIFY(counter.signedIn());
+        auto* master = static_cast<MasterAppScreen*>(counter.navigator->top());
+        QTest::mouseClick(master->bottomBar()->tabButton(3), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!master->currentTabScreen()->findChildren<QLabel*>(QStringLiteral("categoryTitle")).isEmpty(),
+                                 15000);
+        counter.snap("menus");
+        QTest::mouseClick(master->bottomBar()->tabButton(4), Qt::LeftButton);
+        QWidget* partners = nullptr;
+        QTRY_VERIFY((partners = master->currentTabScreen()->findChild<QWidget*>(QStringLiteral("companiesRow"))) != nullptr);
+        partners->setFocus();
+        Counter::key(Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<CompaniesScreen*>(counter.navigator->top()));
+        auto* companies = static_cast<CompaniesScreen*>(counter.navigator->top());
+        QCOMPARE(companies->mode(), CompaniesScreen::Mode::Browse);
+        QTRY_VERIFY_WITH_TIMEOUT(companies->findChildren<CompanyCard*>().size() == 3, 15000);
+        companies->findChildren<CompanyCard*>().at(0)->setExpanded(true);
+        counter.snap("companies");
+        // Browsing: a vehicle picked with Enter leaves the screen open.
+        Counter::key(Qt::Key_Down);
+        Counter::key(Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(counter.navigator->top(), companies);
+    }
+
+private:
+    static QWidget* field(const QWidget* form) {
+        return form->findChild<FormField*>(QStringLiteral("nameField"))->lineEdit();
+    }
+
+    QTemporaryDir m_dir;
+    DevServerProcess m_server;
+};
+
+MESTIVA_TEST_MAIN(TestOrderTakingFlow)
+#include "tst_order_taking_flow.moc"
