@@ -1,5 +1,6 @@
 // Take a bus order and a personal order with the keyboard, against the reference backend.
 #include "test_registry.h"
+#include "support/screenshot.h"
 #include "../devserver/devserver_process.h"
 #include "e2e/signed_in_window.h"
 #include "platform/memory_secret_store.h"
@@ -52,13 +53,7 @@ public:
             return nullptr;
         return form;
     }
-    // Saves a picture of the window when MESTIVA_SCREENSHOT_DIR names a folder (for the README).
-    void snap(const char* name) {
-        const QString folder = qEnvironmentVariable("MESTIVA_SCREENSHOT_DIR");
-        if (folder.isEmpty()) return;
-        QTest::qWait(300);
-        window().grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
-    }
+    void snap(const char* name) { testing::screenshot(&window(), QLatin1String(name)); }
     [[nodiscard]] QString snackBar() const {
         const auto* text = const_cast<Counter*>(this)->window().findChild<QLabel*>(QStringLiteral("snackBarText"));
         return text && text->parentWidget()->isVisible() ? text->text() : QString();
@@ -116,9 +111,6 @@ private slots:
         Counter::key(Qt::Key_Return);
         QCOMPARE(bus->commandes().size(), 2);
         counter.snap("bus-order");
-        counter.window().resize(800, 600);
-        counter.snap("bus-order-small");
-        counter.window().resize(1000, 800);
         Counter::key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(bus->commandes().isEmpty(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(Counter::find([](const Order& order) {

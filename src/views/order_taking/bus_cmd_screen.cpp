@@ -108,7 +108,10 @@ void BusCmdScreen::_buildDestination() {
     _destination->setPlaceholderText(QStringLiteral("Direction"));
     _destination->setMinimumHeight(48);
     _destination->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: none; border-radius: 8px; "
-                                               "padding: 0 12px; } QComboBox::drop-down { border: none; width: 32px; }")
+                                               "padding: 0 12px; } QComboBox::drop-down { border: none; width: 32px; } "
+                                               // A style sheet drops the platform's arrow.
+                                               "QComboBox::down-arrow { image: url(:/assets/icons/arrow-drop-down.svg); "
+                                               "width: 12px; height: 8px; }")
                                     .arg(constants::kFieldGrey.name()));
     _destination->setFont(constants::font(15));
     _destination->setToolTip(QStringLiteral("Direction : tapez les premières lettres ou utilisez les flèches"));
