@@ -5,6 +5,9 @@
 #include "views/command/commandes_screen.h"
 #include "views/composants/placeholder_screen.h"
 #include "views/master_app.h"
+#include "views/stock/add_purchase_screen.h"
+#include "views/stock/products_screen.h"
+#include "views/stock/transactions_screen.h"
 
 namespace routes {
 
@@ -41,7 +44,7 @@ QWidget* persoCmdScreen() {
 }
 
 QWidget* addPurchaseScreen() {
-    return new PlaceholderScreen(QStringLiteral("Ajouter un achat"), PlaceholderScreen::Kind::Pushed);
+    return new AddPurchaseScreen;
 }
 
 QWidget* companiesScreen() {
@@ -49,11 +52,11 @@ QWidget* companiesScreen() {
 }
 
 QWidget* productsScreen() {
-    return new PlaceholderScreen(QStringLiteral("Produits"), PlaceholderScreen::Kind::Pushed);
+    return new ProductsScreen;
 }
 
 QWidget* transactionsScreen() {
-    return new PlaceholderScreen(QStringLiteral("Transactions"), PlaceholderScreen::Kind::Pushed);
+    return new TransactionsScreen;
 }
 
 QWidget* commandeBusDetailScreen(qint64) {
