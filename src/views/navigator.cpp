@@ -70,6 +70,19 @@ void Navigator::pop(QVariant result) {
     emit topChanged(top());
 }
 
+void Navigator::back() {
+    if (_entries.size() <= 1) return;
+    // A copy: the handler may pop, which drops the entry holding it.
+    const std::function<bool()> handler = _entries.last().backHandler;
+    if (handler && handler()) return;
+    pop();
+}
+
+void Navigator::setBackHandler(QWidget* screen, std::function<bool()> handler) {
+    for (Entry& entry : _entries)
+        if (entry.screen == screen) entry.backHandler = std::move(handler);
+}
+
 void Navigator::replaceAll(QWidget* screen) {
     const QList<Entry> old = std::exchange(_entries, {});
     _entries.append(Entry{screen, ResultSlot()});
@@ -133,7 +146,7 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == _host || watched == _stack)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && depth() > 1) {
-            pop();
+            back();
             return true;
         }
     }

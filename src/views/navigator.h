@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 #include <memory>
 
 class QStackedWidget;
@@ -31,6 +33,11 @@ public:
     QCoro::Task<QVariant> push(QWidget* screen);
     // Closes the top screen (never the last one).
     void pop(QVariant result = {});
+    // What the back arrow and Esc do: pop(), unless the top screen set a back handler and that
+    // handler takes care of it (asks first, say) by returning true.
+    void back();
+    // `handler` runs on back() while `screen` is on top.
+    void setBackHandler(QWidget* screen, std::function<bool()> handler);
     // Replaces every screen by `screen`; nothing is left below it.
     void replaceAll(QWidget* screen);
 
@@ -49,6 +56,7 @@ private:
     struct Entry {
         QPointer<QWidget> screen;
         ResultSlot result;
+        std::function<bool()> backHandler = {};
     };
 
     void _show(QWidget* screen);

@@ -10,6 +10,9 @@
 #include "views/menus/menus_screen.h"
 #include "views/order_taking/bus_cmd_screen.h"
 #include "views/order_taking/perso_cmd_screen.h"
+#include "views/stock/add_purchase_screen.h"
+#include "views/stock/products_screen.h"
+#include "views/stock/transactions_screen.h"
 
 namespace routes {
 
@@ -46,7 +49,7 @@ QWidget* persoCmdScreen() {
 }
 
 QWidget* addPurchaseScreen() {
-    return new PlaceholderScreen(QStringLiteral("Ajouter un achat"), PlaceholderScreen::Kind::Pushed);
+    return new AddPurchaseScreen;
 }
 
 QWidget* companiesScreen() {
@@ -54,11 +57,11 @@ QWidget* companiesScreen() {
 }
 
 QWidget* productsScreen() {
-    return new PlaceholderScreen(QStringLiteral("Produits"), PlaceholderScreen::Kind::Pushed);
+    return new ProductsScreen;
 }
 
 QWidget* transactionsScreen() {
-    return new PlaceholderScreen(QStringLiteral("Transactions"), PlaceholderScreen::Kind::Pushed);
+    return new TransactionsScreen;
 }
 
 QWidget* commandeBusDetailScreen(qint64 orderId) {

@@ -7,6 +7,7 @@
 #include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
 #include "views/composants/choice_dialog.h"
+#include "views/composants/bar_buttons.h"
 #include "views/composants/icons.h"
 #include "views/composants/menu_item.h"
 #include "views/composants/pull_to_refresh.h"
@@ -25,21 +26,6 @@
 namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
-
-QPushButton* reconnectButton(const char* name) {
-    auto* button = new QPushButton(materialIcon(QStringLiteral("logout"), constants::kBrandOrange),
-                                   QStringLiteral("Reconnectez-vous"));
-    button->setObjectName(QLatin1String(name));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(constants::font(14, 500));
-    button->setIconSize(QSize(20, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }"
-                                         "QPushButton:hover, QPushButton:focus { background: #14FF6D00; "
-                                         "border-radius: 18px; }")
-                              .arg(constants::kBrandOrange.name()));
-    return button;
-}
 
 // Label at the left, value at the right, on one line.
 QWidget* informationLine(const char* valueName, const QString& label, const std::optional<QString>& value,

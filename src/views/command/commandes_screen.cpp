@@ -7,11 +7,13 @@
 #include "services/order_service.h"
 #include "views/command/order_list_model.h"
 #include "views/command/returned_seats_sheet.h"
+#include "views/composants/bar_buttons.h"
 #include "views/composants/bottom_sheet.h"
 #include "views/composants/choice_chip.h"
 #include "views/composants/choice_dialog.h"
 #include "views/composants/date_picker.h"
 #include "views/composants/icons.h"
+#include "views/composants/list_pages.h"
 #include "views/composants/popup_menu.h"
 #include "views/composants/progress_indicator.h"
 #include "views/composants/pull_to_refresh.h"
@@ -39,28 +41,6 @@ OrderIndex::Status statusOfChip(const QString& label) {
     if (label == u"Livré") return OrderIndex::Status::Delivered;
     if (label == u"Annulé") return OrderIndex::Status::Cancelled;
     return OrderIndex::Status::Waiting;
-}
-
-QToolButton* iconButton(const char* name, const QString& icon, const QString& tooltip) {
-    auto* button = new QToolButton;
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(materialIcon(icon, constants::kBrandOrange));
-    button->setIconSize(QSize(constants::kIconSize, constants::kIconSize));
-    button->setAutoRaise(true);
-    button->setFixedSize(48, 48);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    return button;
-}
-
-QLabel* centredText(const char* name) {
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(constants::font(15));
-    return label;
 }
 
 // Built outside the coroutines: GCC 12 cannot take a braced list of records inside one.
@@ -134,11 +114,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     });
 
     _pages = new QStackedWidget;
-    _loadingPage = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(_loadingPage);
-    auto* spinner = new ProgressIndicator;
-    spinner->setObjectName(QStringLiteral("listLoading"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    _loadingPage = loadingPage("listLoading");
     _errorPage = centredText("listError");
     _emptyPage = centredText("listEmpty");
     _emptyPage->setText(QStringLiteral("Aucune commande."));
@@ -189,12 +165,14 @@ void CommandesScreen::_buildTopBar() {
                                            {.title = QStringLiteral("Liste des Commandes"),
                                             .titleColor = constants::kBlack,
                                             .align = screen_frame::TitleAlign::Centre});
-    auto* refresh = iconButton("refreshButton", QStringLiteral("refresh"), QStringLiteral("Actualiser (F5)"));
+    auto* refresh = barIconButton("refreshButton", QStringLiteral("refresh"), QStringLiteral("Actualiser (F5)"),
+                                  constants::kBrandOrange);
     // Reloads the list: after a while on screen, new orders are what the user wants to see.
     connect(refresh, &QToolButton::clicked, this, [] { orderProvider().getAllOrders(); });
     static_cast<QHBoxLayout*>(bar->layout())->insertWidget(0, refresh);
     _filterButton =
-        iconButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer par jour"));
+        barIconButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer par jour"),
+                      constants::kBrandOrange);
     connect(_filterButton, &QToolButton::clicked, this, [this] { _openFilterMenu(); });
     screen_frame::addTopBarAction(bar, _filterButton);
 }

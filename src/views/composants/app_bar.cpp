@@ -27,7 +27,7 @@ AppBar::AppBar(const QString& title, bool backButton, QColor background, QWidget
         _back->setFixedSize(40, 40);
         connect(_back, &QToolButton::clicked, this, [this] {
             if (Navigator* navigator = Navigator::of(this)) {
-                navigator->pop();
+                navigator->back();
             }
         });
         layout->addWidget(_back);

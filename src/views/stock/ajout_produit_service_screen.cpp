@@ -1,0 +1,250 @@
+#include "views/stock/ajout_produit_service_screen.h"
+
+#include "core/number_text.h"
+#include "providers/product_provider.h"
+#include "services/product/product_service.h"
+#include "views/composants/form_field.h"
+#include "views/composants/icons.h"
+#include "views/composants/leave_guard.h"
+#include "views/composants/primary_button.h"
+#include "views/composants/screen_frame.h"
+#include "views/composants/snack_bar.h"
+#include "views/constants.h"
+#include "views/navigator.h"
+#include "views/stock/category_product_screen.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNumberHint = QStringLiteral(" invalide : saisissez un nombre, par exemple 1500 ou 12,5.");
+
+QLabel* caption(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setFont(constants::font(14, QFont::Medium));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(constants::kDarkGrey.name()));
+    return label;
+}
+
+FormField* formField(const char* name, const QString& hint) {
+    auto* field = new FormField(hint);
+    field->setObjectName(QLatin1String(name));
+    field->setFillColor(constants::kFieldGrey);
+    return field;
+}
+
+// A typed number as sent: empty reads 0, anything else must read as a finite number.
+std::optional<double> typedOrZero(const QString& text) {
+    if (text.trimmed().isEmpty()) return 0.0;
+    return numbers::parseTyped(text);
+}
+
+}  // namespace
+
+AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("AjoutProduitServiceScreen"));
+    QVBoxLayout* layout = screen_frame::screenLayout(this);
+    screen_frame::addTopBar(this, layout,
+                            {.title = QStringLiteral("Ajouter Produit/Service"),
+                             .titleColor = constants::kBlack,
+                             .align = screen_frame::TitleAlign::Centre,
+                             .back = true});
+    QVBoxLayout* column = screen_frame::addScrollingColumn(layout, QMargins(20, 16, 20, 16), screen_frame::kFormMaxWidth);
+
+    _kind = new QComboBox;
+    _kind->setObjectName(QStringLiteral("kindBox"));
+    _kind->addItems({QStringLiteral("Produit"), QStringLiteral("Service")});
+    _kind->setMinimumHeight(44);
+    _kind->setFont(constants::font(15));
+    connect(_kind, &QComboBox::currentTextChanged, this, &AjoutProduitServiceScreen::_choose);
+    column->addWidget(caption(QStringLiteral("Produit/Service")));
+    screen_frame::addGap(column, 6);
+    column->addWidget(_kind);
+    screen_frame::addGap(column, 16);
+
+    _nameLabel = caption(QStringLiteral("Nom du Produit"));
+    _name = formField("nameField", QStringLiteral("Nom du Produit"));
+    column->addWidget(_nameLabel);
+    screen_frame::addGap(column, 6);
+    column->addWidget(_name);
+    screen_frame::addGap(column, 12);
+
+    _description = new QPlainTextEdit;
+    _description->setObjectName(QStringLiteral("descriptionField"));
+    _description->setPlaceholderText(QStringLiteral("Description"));
+    _description->setTabChangesFocus(true);
+    _description->setFont(constants::font(15));
+    _description->setFixedHeight(3 * QFontMetrics(_description->font()).lineSpacing() + 24);
+    _description->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; "
+                                               "padding: 6px 8px; }")
+                                    .arg(constants::kFieldGrey.name()));
+    column->addWidget(caption(QStringLiteral("Description")));
+    screen_frame::addGap(column, 6);
+    column->addWidget(_description);
+    screen_frame::addGap(column, 16);
+
+    _price = formField("priceField", QStringLiteral("Prix d'achat"));
+    _price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    column->addWidget(caption(QStringLiteral("Prix d'achat")));
+    screen_frame::addGap(column, 6);
+    column->addWidget(_price);
+    screen_frame::addGap(column, 12);
+
+    _stockBox = new QWidget;
+    auto* stockLayout = new QVBoxLayout(_stockBox);
+    stockLayout->setContentsMargins(0, 0, 0, 12);
+    stockLayout->setSpacing(6);
+    _stock = formField("stockField", QStringLiteral("Quantité en stock"));
+    _stock->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    stockLayout->addWidget(caption(QStringLiteral("Quantité en stock")));
+    stockLayout->addWidget(_stock);
+    column->addWidget(_stockBox);
+
+    _category = formField("categoryField", QStringLiteral("Catégorie"));
+    _category->lineEdit()->setReadOnly(true);
+    _category->lineEdit()->addAction(materialIcon(QStringLiteral("label"), constants::kDarkGrey), QLineEdit::LeadingPosition);
+    _category->lineEdit()->setCursor(Qt::PointingHandCursor);
+    _category->lineEdit()->setToolTip(QStringLiteral("Choisir la catégorie (Entrée)"));
+    _category->lineEdit()->installEventFilter(this);
+    column->addWidget(caption(QStringLiteral("Catégorie")));
+    screen_frame::addGap(column, 6);
+    column->addWidget(_category);
+    screen_frame::addGap(column, 28);
+
+    _saveButton = new BusyButton(new PrimaryButton(QStringLiteral("Enregistrer"), 18, 600));
+    _saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(_saveButton, &BusyButton::clicked, this, [this] {
+        if (!_isSaving && _validate()) addProductInDataBase();
+    });
+    column->addWidget(_saveButton);
+    column->addStretch(1);
+
+    for (FormField* each : {_name, _price, _stock})
+        connect(each, &FormField::submitted, _saveButton, &BusyButton::clicked);
+    setFocusProxy(_name);
+    guardLeaving(
+        this,
+        [this] {
+            return !_isSaving && !(_name->text().isEmpty() && _description->toPlainText().isEmpty() &&
+                                   _price->text().isEmpty() && _stock->text().isEmpty() && _category->text().isEmpty());
+        },
+        QStringLiteral("Ce produit n'a pas été enregistré. Quitter quand même ?"));
+}
+
+void AjoutProduitServiceScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!std::exchange(_focusGiven, true)) _name->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void AjoutProduitServiceScreen::_choose(const QString& choice) {
+    _choice = choice;
+    _typeCode = choice == u"Service" ? QStringLiteral("service") : QStringLiteral("product");
+    _nameLabel->setText(QStringLiteral("Nom du ") + choice);
+    _name->lineEdit()->setPlaceholderText(QStringLiteral("Nom du ") + choice);
+    if (!_name->error().isEmpty()) _name->setError(QStringLiteral("Le nom du ") + _choice + QStringLiteral(" est requis."));
+    // Hidden, not emptied: switching back shows what was typed.
+    _stockBox->setVisible(choice != u"Service");
+}
+
+bool AjoutProduitServiceScreen::_validate() {
+    bool valid = true;
+    const auto check = [&valid](FormField* field, const QString& message) {
+        field->setError(message);
+        if (!message.isEmpty()) valid = false;
+    };
+    // A name of blanks only would be sent empty: refused like an empty one.
+    check(_name, _name->text().trimmed().isEmpty()
+                     ? QStringLiteral("Le nom du ") + _choice + QStringLiteral(" est requis.")
+                     : QString());
+    check(_price, typedOrZero(_price->text()) ? QString() : QStringLiteral("Prix d'achat") + kNumberHint);
+    QString stockMessage;
+    if (_typeCode == u"product") {
+        if (_stock->text().trimmed().isEmpty())
+            stockMessage = QStringLiteral("La quantité en stock est requise.");
+        else if (!numbers::parseTyped(_stock->text()))
+            stockMessage = QStringLiteral("Quantité en stock") + kNumberHint;
+    }
+    check(_stock, stockMessage);
+    check(_category, _category->text().isEmpty() ? QStringLiteral("Sélectionnez une catégorie") : QString());
+    return valid;
+}
+
+void AjoutProduitServiceScreen::_setSaving(bool saving) {
+    _isSaving = saving;
+    _saveButton->setBusy(saving);
+    // Frozen while the request runs, so that nothing typed meanwhile is lost to the reset.
+    for (QWidget* input : std::initializer_list<QWidget*>{_kind, _name, _description, _price, _stock, _category})
+        input->setEnabled(!saving);
+}
+
+void AjoutProduitServiceScreen::_reset() {
+    _kind->setCurrentIndex(0);
+    _choose(QStringLiteral("Produit"));
+    _categoryId = 0;
+    for (FormField* field : {_name, _price, _stock, _category}) {
+        field->clear();
+        field->setError({});
+    }
+    _description->clear();
+}
+
+QCoro::Task<> AjoutProduitServiceScreen::_selectCategory() {
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || _isSaving) co_return;
+    QPointer<AjoutProduitServiceScreen> self(this);
+    QWidget* categories = new CategoryProductScreen(QStringLiteral("Quelle Catégorie?"));
+    const QVariant picked = co_await navigator->push(categories);
+    if (!self || !picked.canConvert<ProductCategorie>()) co_return;
+    const auto category = picked.value<ProductCategorie>();
+    _categoryId = category.id.value_or(0);
+    // A category without a name still needs a text here for the form to pass.
+    _category->setText(category.name && !category.name->isEmpty()
+                           ? *category.name
+                           : QStringLiteral("Catégorie sans nom #") + QString::number(_categoryId));
+    _category->setError({});
+}
+
+QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
+    QPointer<AjoutProduitServiceScreen> self(this);
+    const QPointer<QWidget> window = this->window();
+    const double price = typedOrZero(_price->text()).value_or(0.0);
+    // A service keeps no stock, whatever the hidden field holds.
+    const double stock = _typeCode == u"service" ? 0.0 : numbers::parseTyped(_stock->text()).value_or(0.0);
+    const QString name = _name->text().trimmed();
+    const QString description = _description->toPlainText().trimmed();
+    _setSaving(true);
+    auto response = co_await product_service::creatProduct(_categoryId, name, description, _typeCode, price, stock);
+    if (response.error) {
+        if (window) showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (self) _setSaving(false);
+        co_return;
+    }
+    productProvider().getAllProducts();
+    if (window)
+        showSnackBar(window, simpleSnackBarMethod(response.message.value_or(QStringLiteral("Produit enregistré.")),
+                                                  constants::kGreen, constants::kBlack));
+    if (!self) co_return;
+    _setSaving(false);
+    _reset();
+}
+
+bool AjoutProduitServiceScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _category->lineEdit()) {
+        const bool click = event->type() == QEvent::MouseButtonRelease;
+        const bool key = event->type() == QEvent::KeyPress &&
+                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
+        if (click || key) {
+            _selectCategory();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/product_categorie.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class BusyButton;
+class FormField;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
+// Creates one product (kept in stock) or service of the restaurant; the category is picked on the
+// category screen. After a success the form empties for the next entry and the product list reloads.
+class AjoutProduitServiceScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AjoutProduitServiceScreen(QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _choose(const QString& choice);
+    [[nodiscard]] bool _validate();
+    void _setSaving(bool saving);
+    void _reset();
+    QCoro::Task<> _selectCategory();
+    QCoro::Task<> addProductInDataBase();
+
+    QString _choice = QStringLiteral("Produit");
+    QString _typeCode = QStringLiteral("product");
+    qint64 _categoryId = 0;
+    bool _isSaving = false;
+    bool _focusGiven = false;
+
+    QComboBox* _kind = nullptr;
+    QLabel* _nameLabel = nullptr;
+    FormField* _name = nullptr;
+    QPlainTextEdit* _description = nullptr;
+    FormField* _price = nullptr;
+    QWidget* _stockBox = nullptr;
+    FormField* _stock = nullptr;
+    FormField* _category = nullptr;
+    BusyButton* _saveButton = nullptr;
+};

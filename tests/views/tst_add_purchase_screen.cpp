@@ -1,0 +1,287 @@
+#include "test_registry.h"
+#include "views/stock_fixture.h"
+
+#include "services/error_texts.h"
+#include "views/composants/primary_button.h"
+#include "views/composants/toggle_switch.h"
+#include "views/stock/add_purchase_screen.h"
+#include "views/stock/product_grid.h"
+
+#include <QPointer>
+#include <QtTest/QtTest>
+
+using namespace stock_fixture;
+
+namespace {
+
+const QByteArray kSaved = R"({"message":"Achat enregistré avec succès","transaction":{"id":9,"type":"purchase"}})";
+
+class Fixture {
+public:
+    Fixture() {
+        serveLists(window, kProducts, Json::array());
+        window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::json(200, kSaved));
+        screen = window.start(new AddPurchaseScreen);
+        QTRY_COMPARE(grid()->model()->rowCount(), 4);
+    }
+
+    [[nodiscard]] ProductGridView* grid() const { return screen->findChild<ProductGridView*>(QStringLiteral("productGrid")); }
+    void tap(const QString& name) {
+        auto* model = static_cast<ProductGridModel*>(grid()->model());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->productAt(row).name == name) {
+                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(model->index(row)).center());
+                return;
+            }
+        }
+        QFAIL("no such tile");
+    }
+    [[nodiscard]] QLineEdit* quantityOf(int row) const { return screen->rows().at(row).quantityField; }
+    [[nodiscard]] QLineEdit* priceOf(int row) const { return screen->rows().at(row).priceField; }
+    [[nodiscard]] QLineEdit* line(const char* name) const { return screen->findChild<QLineEdit*>(QLatin1String(name)); }
+    void retype(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    void save() { press(screen, "saveButton"); }
+    [[nodiscard]] QList<RecordedRequest> posts() { return window.requestsTo("/api/transactions"); }
+    // The purchase body as sent, once it has arrived.
+    [[nodiscard]] Json sentBody() {
+        [&] { QTRY_COMPARE(posts().size(), 1); }();
+        return Json::parse(posts().constFirst().body.toStdString());
+    }
+
+    FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
+    ScreenWindow window;
+    QPointer<AddPurchaseScreen> screen;
+};
+
+}  // namespace
+
+class TestAddPurchaseScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useLagosTime(); }
+
+    // Amounts are exact to the hundredth; what was typed goes out as typed.
+    void amountsAndBody_data() {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("quantity");  // empty: left as created
+        QTest::addColumn<QString>("toPay");     // empty: left as computed
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<std::string>("sent");  // total, paid, discount
+        QTest::addColumn<std::string>("details");
+        QTest::newRow("1.1 x 650") << "Riz brisé" << "1.1" << "" << "715.0" << std::string("715.0 715.0 0.0")
+                                   << std::string(R"([{"product_id":1,"quantity":1.1,"unit_price":650.0}])");
+        QTest::newRow("1/3 x 1000") << "Huile" << "1/3" << "" << "333.33" << std::string("333.33 333.33 0.0")
+                                    << std::string(R"([{"product_id":2,"quantity":0.3333333333333333,"unit_price":1000.0}])");
+        QTest::newRow("discount 5000.3 - 4500.1") << "Oignons" << "" << "4500,1" << "5000.3"
+                                                  << std::string("5000.3 4500.1 500.2")
+                                                  << std::string(R"([{"product_id":3,"quantity":1,"unit_price":5000.3}])");
+        QTest::newRow("more than the total: no discount") << "Oignons" << "" << "6 000" << "5000.3"
+                                                          << std::string("5000.3 6000.0 0.0")
+                                                          << std::string(R"([{"product_id":3,"quantity":1,"unit_price":5000.3}])");
+        QTest::newRow("typed 2 goes as 2.0") << "Sucre" << "2" << "" << "4000.0" << std::string("4000.0 4000.0 0.0")
+                                             << std::string(R"([{"product_id":4,"quantity":2.0,"unit_price":2000.0}])");
+        QTest::newRow("decimal comma") << "Riz brisé" << "2,5" << "" << "1625.0" << std::string("1625.0 1625.0 0.0")
+                                       << std::string(R"([{"product_id":1,"quantity":2.5,"unit_price":650.0}])");
+    }
+    void amountsAndBody() {
+        QFETCH(QString, product);
+        QFETCH(QString, quantity);
+        QFETCH(QString, toPay);
+        QFETCH(QString, total);
+        QFETCH(std::string, sent);
+        QFETCH(std::string, details);
+        Fixture f;
+        f.tap(product);
+        if (!quantity.isEmpty()) f.retype(f.quantityOf(0), quantity);
+        if (!toPay.isEmpty()) f.retype(f.line("toPayField"), toPay);
+        QCOMPARE(f.line("totalField")->text(), total);
+        f.save();
+        const Json body = f.sentBody();
+        QCOMPARE(body["type"].get<std::string>(), std::string("purchase"));
+        const std::string amounts = body["total_amount"].get<std::string>() + " " +
+                                    body["paid_amount"].get<std::string>() + " " + body["discount"].get<std::string>();
+        QCOMPARE(amounts, sent);
+        QCOMPARE(body["details"].dump(), details);
+    }
+
+    // Live: the line total; on save: sent or refused with a message naming the field.
+    void typedQuantities_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("lineTotal");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("1/4") << "1/4" << "500.0" << false;
+        QTest::newRow("2,5") << "2,5" << "5000.0" << false;
+        QTest::newRow("empty counts 1") << "" << "2000.0" << false;
+        QTest::newRow("0 keeps the previous") << "0" << "2000.0" << true;
+        QTest::newRow("-2 keeps the previous") << "-2" << "2000.0" << true;
+        QTest::newRow("1/ counts 1 until refused") << "1/" << "2000.0" << true;
+        QTest::newRow("NaN") << "NaN" << "2000.0" << true;
+    }
+    void typedQuantities() {
+        QFETCH(QString, typed);
+        QFETCH(QString, lineTotal);
+        QFETCH(bool, refused);
+        Fixture f;
+        f.tap(QStringLiteral("Sucre"));
+        f.retype(f.quantityOf(0), typed);
+        QCOMPARE(f.screen->rows().at(0).totalLabel->text(), QStringLiteral("Prix total : ") + lineTotal + QStringLiteral(" FCFA"));
+        f.save();
+        if (refused) {
+            QTRY_VERIFY(f.window.snackBar().startsWith(QStringLiteral("Quantité de « Sucre » invalide")));
+            QTest::qWait(50);
+            QCOMPARE(f.posts().size(), 0);
+            QCOMPARE(QApplication::focusWidget(), f.quantityOf(0));
+        } else {
+            QVERIFY(!f.sentBody().empty());
+        }
+    }
+
+    void refusesUnreadablePricesAndAmounts() {
+        Fixture f;
+        f.tap(QStringLiteral("Sucre"));
+        f.retype(f.priceOf(0), QStringLiteral("12.5.3"));
+        f.save();
+        QTRY_VERIFY(f.window.snackBar().startsWith(QStringLiteral("Prix unitaire de « Sucre » invalide")));
+        f.retype(f.priceOf(0), QStringLiteral("1 500"));
+        f.retype(f.line("toPayField"), QStringLiteral("beaucoup"));
+        f.save();
+        QTRY_VERIFY(f.window.snackBar().startsWith(QStringLiteral("Montant « T. à Payé » invalide")));
+        QCOMPARE(f.posts().size(), 0);
+    }
+
+    // Paid is decided when saving, from the switch as it is then.
+    void paidSwitch_data() {
+        QTest::addColumn<bool>("switchOff");
+        QTest::addColumn<bool>("addAfter");
+        QTest::addColumn<std::string>("paid");
+        QTest::newRow("on") << false << false << std::string("650.0");
+        QTest::newRow("off") << true << false << std::string("0.0");
+        QTest::newRow("off, then a product added") << true << true << std::string("0.0");
+    }
+    void paidSwitch() {
+        QFETCH(bool, switchOff);
+        QFETCH(bool, addAfter);
+        QFETCH(std::string, paid);
+        Fixture f;
+        f.tap(QStringLiteral("Riz brisé"));
+        if (switchOff) QTest::mouseClick(f.screen->findChild<ToggleSwitch*>(QStringLiteral("paidSwitch")), Qt::LeftButton);
+        if (addAfter) f.tap(QStringLiteral("Riz brisé"));
+        f.save();
+        QCOMPARE(f.sentBody()["paid_amount"].get<std::string>(), paid);
+    }
+
+    void tilesAddAndTheBinRemovesOneUnit() {
+        Fixture f;
+        for (int i = 0; i < 3; ++i) f.tap(QStringLiteral("Huile"));
+        QCOMPARE(f.screen->rows().size(), 1);
+        QCOMPARE(f.quantityOf(0)->text(), QStringLiteral("3"));
+        QCOMPARE(f.line("totalField")->text(), QStringLiteral("3000.0"));
+        auto* bin = f.screen->rows().at(0).widget->findChild<QToolButton*>(QStringLiteral("removeButton"));
+        QTest::mouseClick(bin, Qt::LeftButton);
+        QCOMPARE(f.quantityOf(0)->text(), QStringLiteral("2"));
+        QTest::mouseClick(bin, Qt::LeftButton);
+        QTest::mouseClick(bin, Qt::LeftButton);
+        QVERIFY(f.screen->rows().isEmpty());
+        QVERIFY(f.screen->findChild<QLabel*>(QStringLiteral("noSelection"))->isVisible());
+        QCOMPARE(f.line("totalField")->text(), QStringLiteral("0.0"));
+        f.save();
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Veuillez ajouter des produits à l'achat."));
+        QCOMPARE(f.posts().size(), 0);
+    }
+
+    // A whole purchase without the mouse.
+    void keyboardEntry() {
+        Fixture f;
+        f.grid()->setFocus();
+        QTest::keyClicks(f.grid(), QStringLiteral("hui"));
+        auto* search = f.line("searchField");
+        QVERIFY(search->isVisible());
+        QCOMPARE(search->text(), QStringLiteral("hui"));
+        QCOMPARE(f.grid()->model()->rowCount(), 1);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(f.screen->rows().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), f.quantityOf(0));
+        QCOMPARE(f.quantityOf(0)->selectedText(), QStringLiteral("1"));
+        QTest::keyClicks(f.quantityOf(0), QStringLiteral("2,5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.priceOf(0));
+        QTest::keyClick(f.priceOf(0), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), search);
+        QTest::keyClicks(search, QStringLiteral("riz"));
+        QTest::keyClick(search, Qt::Key_Enter);
+        QCOMPARE(f.screen->rows().size(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.sentBody()["details"].dump(),
+                 std::string(R"([{"product_id":2,"quantity":2.5,"unit_price":1000.0},{"product_id":1,"quantity":1,"unit_price":650.0}])"));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
+        QVERIFY(f.screen->rows().isEmpty());
+        QCOMPARE(f.line("toPayField")->text(), QString());
+        // Esc closes the search first.
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(!search->isVisible());
+        QCOMPARE(f.window.navigator().top(), f.screen.data());
+    }
+
+    void savingReloadsAndFreezesOnce() {
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
+        f.tap(QStringLiteral("Sucre"));
+        const int productLoads = static_cast<int>(f.window.requestsTo("/api/products/3").size());
+        f.save();
+        QTest::keyClick(f.quantityOf(0), Qt::Key_S, Qt::ControlModifier);
+        f.save();
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->isBusy());
+        QVERIFY(!f.quantityOf(0)->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(f.posts().size(), 1);
+        f.window.server().answerPending(0, ScriptedAnswer::json(200, R"({"transaction":{"id":9}})"));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré."));
+        QTRY_COMPARE(f.window.requestsTo("/api/products/3").size(), productLoads + 1);
+        QTRY_VERIFY(!f.window.requestsTo("/api/transactions/3").isEmpty());
+        QVERIFY(f.screen->rows().isEmpty());
+    }
+
+    void failureKeepsTheForm() {
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::json(500, "{}"));
+        f.tap(QStringLiteral("Sucre"));
+        f.retype(f.quantityOf(0), QStringLiteral("3"));
+        f.save();
+        QTRY_COMPARE(f.window.snackBar(), QString(errors::kGeneric));
+        QCOMPARE(f.quantityOf(0)->text(), QStringLiteral("3"));
+        QVERIFY(f.quantityOf(0)->isEnabled());
+        QCOMPARE(f.line("totalField")->text(), QStringLiteral("6000.0"));
+    }
+
+    void leavingWithRowsAsksFirst() {
+        Fixture f;
+        auto* below = new QWidget;
+        f.window.navigator().replaceAll(below);
+        auto* screen = new AddPurchaseScreen;
+        f.window.navigator().push(screen);
+        f.screen = screen;
+        QTRY_COMPARE(f.grid()->model()->rowCount(), 4);
+        f.tap(QStringLiteral("Sucre"));
+        QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Rester")));
+        QTRY_VERIFY(!f.window.openDialog());
+        QCOMPARE(f.window.navigator().top(), screen);
+        QTest::qWait(50);  // the answer reaches the question on the next turn of the loop
+        QTest::keyClick(f.quantityOf(0), Qt::Key_Escape);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Abandonner")));
+        QTRY_COMPARE(f.window.navigator().top(), below);
+    }
+};
+
+MESTIVA_TEST_MAIN(TestAddPurchaseScreen)
+#include "tst_add_purchase_screen.moc"
