@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -33,6 +34,17 @@ std::optional<qint64> exactCents(const QString& text) {
     return negative ? -cents : cents;
 }
 
+// "1234567" -> "1,234,567"
+QString grouped(qint64 whole) {
+    QString digits = QString::number(whole);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    return digits;
+}
+
+QString twoDecimals(qint64 cents) {
+    return QStringLiteral("%1").arg(cents % 100, 2, 10, QChar(u'0'));
+}
+
 }  // namespace
 
 std::optional<Money> Money::fromText(const QString& text) {
@@ -40,6 +52,39 @@ std::optional<Money> Money::fromText(const QString& text) {
     if (const auto cents = exactCents(trimmed)) return Money{*cents};
     // Exponent forms and very long numbers: through the double, which is exact enough there.
     const auto value = numbers::parseNumber(trimmed);
-    if (!value || !std::isfinite(*value) || std::abs(*value) >= 1e15) return std::nullopt;
-    return Money{std::llround(*value * 100.0)};
+    if (!value) return std::nullopt;
+    return fromDouble(*value);
+}
+
+std::optional<Money> Money::fromTyped(const QString& text) {
+    return fromText(numbers::normalizeTyped(text));
+}
+
+std::optional<Money> Money::fromDouble(double value) {
+    if (!std::isfinite(value) || std::abs(value) >= 1e15) return std::nullopt;
+    return Money{std::llround(value * 100.0)};
+}
+
+Money Money::times(double factor) const {
+    const double product = static_cast<double>(cents) * factor;
+    if (!std::isfinite(product) || std::abs(product) >= 1e17) return Money{0};
+    // Binary noise sits far below a millionth of a hundredth; real half-hundredths stay halves.
+    const double settled = std::round(product * 1e6) / 1e6;
+    return Money{std::llround(settled)};
+}
+
+QString Money::toNumberText() const {
+    return numbers::formatDouble(toDouble());
+}
+
+QString Money::toEnUs(const QString& symbol) const {
+    const qint64 magnitude = std::llabs(cents);
+    return (cents < 0 ? QStringLiteral("-") : QString()) + symbol + grouped(magnitude / 100) + u'.' +
+           twoDecimals(magnitude);
+}
+
+QString Money::toDecimalComma() const {
+    const qint64 magnitude = std::llabs(cents);
+    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u',' +
+           twoDecimals(magnitude);
 }

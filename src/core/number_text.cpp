@@ -137,4 +137,44 @@ double parseFractionOrDouble(const QString& text) {
     return parseNumber(text).value_or(1.0);
 }
 
+namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
+}
+
+}  // namespace
+
+QString normalizeTyped(const QString& text) {
+    const QString trimmed = text.trimmed();
+    QString out;
+    out.reserve(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        // Only a blank between two digits is a group separator; "4 ,5" stays unreadable.
+        if (isBlank(c) && !out.isEmpty() && out.back().isDigit() && i + 1 < trimmed.size() &&
+            trimmed[i + 1].isDigit())
+            continue;
+        out += c;
+    }
+    if (out.count(u',') == 1 && !out.contains(u'.')) out.replace(u',', u'.');
+    return out;
+}
+
+std::optional<double> parseTyped(const QString& text) {
+    const auto value = parseNumber(normalizeTyped(text));
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseTypedFraction(const QString& text) {
+    if (!text.contains(u'/')) return parseTyped(text);
+    const QStringList pieces = text.split(u'/');
+    if (pieces.size() != 2) return std::nullopt;
+    const auto numerator = parseTyped(pieces[0]);
+    const auto denominator = parseTyped(pieces[1]);
+    if (!numerator || !denominator || *denominator == 0) return std::nullopt;
+    return *numerator / *denominator;
+}
+
 }  // namespace numbers

@@ -24,4 +24,14 @@ namespace numbers {
 // A typed quantity: "a/b" reads as a fraction, anything that does not read gives 1.
 [[nodiscard]] double parseFractionOrDouble(const QString& text);
 
+// A number as French users type it, brought to the form parseNumber reads: blanks at both ends
+// and between digit groups dropped ("4 500", also with no-break spaces), a lone decimal comma made
+// a point ("2,5"). Other texts come back trimmed and otherwise unchanged.
+[[nodiscard]] QString normalizeTyped(const QString& text);
+// parseNumber of normalizeTyped; no value either for NaN and the infinities.
+[[nodiscard]] std::optional<double> parseTyped(const QString& text);
+// A typed quantity that may be a fraction ("1/4", "2,5", "3 / 4"); no value when it does not read,
+// is not finite, or divides by zero.
+[[nodiscard]] std::optional<double> parseTypedFraction(const QString& text);
+
 }  // namespace numbers

@@ -6,6 +6,7 @@
 #include "views/command/commandes_screen.h"
 #include "views/composants/placeholder_screen.h"
 #include "views/master_app.h"
+#include "views/stats/stats_screen.h"
 
 namespace routes {
 
@@ -22,7 +23,7 @@ QWidget* commandesScreen() {
 }
 
 QWidget* statsScreen() {
-    return new PlaceholderScreen(QStringLiteral("Statistiques"), PlaceholderScreen::Kind::Tab);
+    return new StatsScreen;
 }
 
 QWidget* menusScreen() {

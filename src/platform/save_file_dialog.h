@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QWidget;
+
+// Asks the user where to save a file. The system one is a window-modal QFileDialog; tests install
+// a FakeSaveFileDialog that answers at once.
+class SaveFileDialog {
+public:
+    virtual ~SaveFileDialog() = default;
+
+    // Completes with the chosen path, or nullopt when the user cancels. `suggestedName` is offered
+    // in the user's documents folder; `filter` as QFileDialog takes it ("CSV (*.csv)").
+    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title,
+                                                                      QString suggestedName, QString filter) = 0;
+
+    // The dialog in use: the system one unless a test installed another.
+    [[nodiscard]] static SaveFileDialog& current();
+    // Installs `dialog` (not owned); nullptr goes back to the system dialog.
+    static void setCurrent(SaveFileDialog* dialog);
+};
+
+class SystemSaveFileDialog final : public SaveFileDialog {
+public:
+    [[nodiscard]] QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title, QString suggestedName,
+                                                              QString filter) override;
+};
+
+// Answers every question with `answer` and remembers what it was asked. Installs itself as the
+// current dialog for its lifetime.
+class FakeSaveFileDialog final : public SaveFileDialog {
+public:
+    explicit FakeSaveFileDialog(std::optional<QString> answer = std::nullopt);
+    ~FakeSaveFileDialog() override;
+    FakeSaveFileDialog(const FakeSaveFileDialog&) = delete;
+    FakeSaveFileDialog& operator=(const FakeSaveFileDialog&) = delete;
+
+    [[nodiscard]] QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title, QString suggestedName,
+                                                              QString filter) override;
+
+    std::optional<QString> answer;
+    QStringList suggestedNames;  // one per question, in order
+
+private:
+    SaveFileDialog* m_previous;
+};
+
+// Writes `bytes` to `path` all at once through QSaveFile: either the whole file is there or the
+// previous one is left as it was. Returns the reason in French when it could not.
+[[nodiscard]] std::optional<QString> saveFileAtomically(const QString& path, const QByteArray& bytes);
