@@ -5,15 +5,13 @@
 #include "models/order.h"
 #include "order_list_generator.h"
 #include "providers/order_index.h"
+#include "resident_memory.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <simdjson.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -146,18 +144,6 @@ public:
 private:
     std::map<std::string, Times> m_times;
 };
-
-long residentBytes() {
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-long residentAfterTrim() {
-    malloc_trim(0);
-    return residentBytes();
-}
 
 // Resident memory that the records of the whole answer keep once read: the parsed document is
 // already resident before the read, and the read's own tables are gone after it.

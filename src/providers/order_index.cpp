@@ -1,10 +1,10 @@
 #include "providers/order_index.h"
 
-#include "core/laravel_date.h"
 #include "core/money.h"
 #include "core/number_text.h"
 #include "models/company.h"
 #include "models/order_status.h"
+#include "providers/creation_stamp.h"
 
 #include <QDate>
 #include <QStringMatcher>
@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr qint64 kMsecsPerDay = 86'400'000;
-constexpr qint64 kUnixEpochJulianDay = 2'440'588;
-
 OrderIndex::Status statusOf(const std::optional<QString>& statut) {
     using Status = OrderIndex::Status;
     if (!statut) return Status::Other;
@@ -26,61 +23,6 @@ OrderIndex::Status statusOf(const std::optional<QString>& statut) {
     if (*statut == order_status::kCancelled) return Status::Cancelled;
     if (*statut == order_status::kInPreparation) return Status::InPreparation;
     return Status::Other;
-}
-
-bool digitsAt(QStringView text, qsizetype at, int count, int& value) {
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        const char16_t c = text[at + i].unicode();
-        if (c < u'0' || c > u'9') return false;
-        value = value * 10 + (c - u'0');
-    }
-    return true;
-}
-
-// The backend's own form, "2024-05-02T09:15:00.000000Z", read without building a QDateTime: it is
-// nearly every stamp of a large list. Anything else is left to parseLaravelDate.
-bool readBackendStamp(QStringView text, qint32& day, qint64& instant) {
-    const qsizetype n = text.size();
-    if (n < 20 || text[n - 1] != u'Z' || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' ||
-        text[13] != u':' || text[16] != u':')
-        return false;
-    int year = 0, month = 0, dayOfMonth = 0, hours = 0, minutes = 0, seconds = 0;
-    if (!digitsAt(text, 0, 4, year) || !digitsAt(text, 5, 2, month) || !digitsAt(text, 8, 2, dayOfMonth) ||
-        !digitsAt(text, 11, 2, hours) || !digitsAt(text, 14, 2, minutes) || !digitsAt(text, 17, 2, seconds))
-        return false;
-    if (hours > 23 || minutes > 59 || seconds > 59) return false;
-    qint64 fraction = 0;
-    if (n > 20) {
-        if (text[19] != u'.' && text[19] != u',') return false;
-        qint64 numerator = 0;
-        qint64 denominator = 1;
-        for (qsizetype i = 20; i < n - 1; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9') return false;
-            if (i < 32) numerator = numerator * 10 + (c - u'0'), denominator *= 10;
-        }
-        if (denominator == 1) return false;
-        fraction = (numerator * 1000 * 2 + denominator) / (denominator * 2);  // as the date reader rounds
-    }
-    const QDate date(year, month, dayOfMonth);
-    if (!date.isValid()) return false;
-    const qint64 msecs = ((hours * 60 + minutes) * 60 + seconds) * qint64{1000} + fraction;
-    const qint64 julian = date.toJulianDay() + msecs / kMsecsPerDay;
-    day = static_cast<qint32>(julian);
-    instant = (julian - kUnixEpochJulianDay) * kMsecsPerDay + msecs % kMsecsPerDay;
-    return true;
-}
-
-void readCreation(const std::optional<QString>& createdAt, qint32& day, qint64& instant) {
-    day = OrderIndex::kNoDay;
-    instant = OrderIndex::kNoInstant;
-    if (!createdAt) return;
-    if (readBackendStamp(QStringView(*createdAt), day, instant)) return;
-    const auto parsed = parseLaravelDate(*createdAt);
-    if (!parsed || !parsed->dateTime.isValid()) return;
-    day = static_cast<qint32>(parsed->dateTime.date().toJulianDay());
-    instant = parsed->dateTime.toMSecsSinceEpoch();
 }
 
 double finiteOrZero(const QString& text) {
@@ -154,7 +96,9 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(const QList<Order>& orders) 
     for (std::size_t row = 0; row < count; ++row) {
         const Order& order = orders[static_cast<qsizetype>(row)];
         index->m_status[row] = static_cast<std::uint8_t>(statusOf(order.statut));
-        readCreation(order.createdAt, index->m_writtenDay[row], index->m_instant[row]);
+        const CreationStamp stamp = CreationStamp::read(order.createdAt);
+        index->m_writtenDay[row] = stamp.writtenDay;
+        index->m_instant[row] = stamp.instant;
         index->m_totalCents[row] = cents(order.totalAmount);
         double quantity = 0;
         if (order.orderItems) {
@@ -165,7 +109,56 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(const QList<Order>& orders) 
         if (order.id && !index->m_rowOfId.contains(*order.id))
             index->m_rowOfId.insert(*order.id, static_cast<qsizetype>(row));
     }
+    index->buildRunningSums();
     return index;
+}
+
+void OrderIndex::buildRunningSums() {
+    const std::vector<std::uint32_t> sorted = m_runs.sort(m_instant);
+    const std::size_t count = sorted.size();
+    m_runningStatuses.assign(count + 1, {0, 0, 0});
+    m_runningRevenue.assign(count + 1, 0);
+    // 2^53: beyond it a double no longer holds every whole number.
+    constexpr double kExactLimit = 9007199254740992.0;
+    double total = 0;
+    for (const std::uint32_t row : sorted) {
+        total += std::abs(m_quantity[row]);
+        m_wholeMenus = m_wholeMenus && std::trunc(m_quantity[row]) == m_quantity[row] && total < kExactLimit;
+    }
+    m_menus.assign(m_wholeMenus ? count + 1 : count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t row = sorted[i];
+        std::array<qint32, 3> statuses = m_runningStatuses[i];
+        const auto status = static_cast<Status>(m_status[row]);
+        if (status == Status::Waiting) ++statuses[0];
+        if (status == Status::Delivered) ++statuses[1];
+        if (status == Status::Cancelled) ++statuses[2];
+        m_runningStatuses[i + 1] = statuses;
+        m_runningRevenue[i + 1] = m_runningRevenue[i] + (status == Status::Delivered ? m_totalCents[row] : 0);
+        if (m_wholeMenus) {
+            m_menus[i + 1] = m_menus[i] + m_quantity[row];
+        } else {
+            m_menus[i] = m_quantity[row];
+        }
+    }
+}
+
+OrderIndex::Figures OrderIndex::figures(const std::optional<InstantSpan>& span) const {
+    const InstantRuns::Run run = m_runs.run(span);
+    Figures figures;
+    figures.orders = static_cast<qint64>(run.end - run.begin);
+    const auto& from = m_runningStatuses[run.begin];
+    const auto& to = m_runningStatuses[run.end];
+    figures.waiting = to[0] - from[0];
+    figures.delivered = to[1] - from[1];
+    figures.cancelled = to[2] - from[2];
+    figures.revenue = InstantRuns::clampedMoney(m_runningRevenue[run.end] - m_runningRevenue[run.begin]);
+    if (m_wholeMenus) {
+        figures.menus = m_menus[run.end] - m_menus[run.begin];
+    } else {
+        for (std::size_t i = run.begin; i < run.end; ++i) figures.menus += m_menus[i];
+    }
+    return figures;
 }
 
 std::optional<qsizetype> OrderIndex::rowOf(qint64 id) const {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/money.h"
 #include "models/order.h"
+#include "providers/creation_stamp.h"
+#include "providers/instant_runs.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <array>
 
 #include <cstdint>
 #include <limits>
@@ -19,8 +24,18 @@ class OrderIndex {
 public:
     enum class Status : std::uint8_t { Waiting, InPreparation, Delivered, Cancelled, Other };
 
-    static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min();
-    static constexpr qint64 kNoInstant = std::numeric_limits<qint64>::min();
+    static constexpr qint32 kNoDay = CreationStamp::kNoDay;
+    static constexpr qint64 kNoInstant = CreationStamp::kNoInstant;
+
+    // The statistics of the orders created in a span of instants.
+    struct Figures {
+        qint64 orders = 0;
+        qint64 waiting = 0;
+        qint64 delivered = 0;
+        qint64 cancelled = 0;
+        Money revenue;     // the delivered orders' totals
+        double menus = 0;  // the quantities of every line of every order, whatever its status
+    };
 
     [[nodiscard]] static std::shared_ptr<const OrderIndex> build(const QList<Order>& orders);
 
@@ -48,6 +63,12 @@ public:
     // or route contains `text`, ignoring case and accents. An empty text keeps every row.
     [[nodiscard]] QList<qsizetype> search(const QList<qsizetype>& rows, const QString& text) const;
 
+    // The figures of the orders created in `span` (every order, also those without a readable
+    // creation date, when there is no span): two binary searches over running sums.
+    [[nodiscard]] Figures figures(const std::optional<InstantSpan>& span) const;
+    // The earliest and latest readable creation instants.
+    [[nodiscard]] const InstantRuns& instants() const { return m_runs; }
+
     // Lower case without accents: how searched texts and the text searched for are compared.
     [[nodiscard]] static QString fold(const QString& text);
 
@@ -59,4 +80,14 @@ private:
     std::vector<double> m_quantity;
     std::vector<QString> m_searchText;
     QHash<qint64, qsizetype> m_rowOfId;
+
+    // Sorted by creation instant, one more entry than rows: the sums of the rows before each one.
+    void buildRunningSums();
+    InstantRuns m_runs;
+    std::vector<std::array<qint32, 3>> m_runningStatuses;  // waiting, delivered, cancelled
+    std::vector<WideCents> m_runningRevenue;
+    // Running sums when every order's quantity is a whole number (their differences are then
+    // exact); otherwise the quantities themselves in sorted order, summed per span.
+    std::vector<double> m_menus;
+    bool m_wholeMenus = true;
 };

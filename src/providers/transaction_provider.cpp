@@ -3,7 +3,7 @@
 #include "services/transaction/transaction_service.h"
 #include "providers/provider_container.h"
 
-TransactionNotifier::TransactionNotifier(Loader loader) : ListNotifier(std::move(loader)) {}
+TransactionNotifier::TransactionNotifier(Loader loader) : ListNotifier(std::move(loader), &TransactionIndex::build) {}
 
 TransactionNotifier::Loader TransactionNotifier::defaultLoader() { return &transaction_service::getTransactions; }
 

@@ -5,7 +5,6 @@
 #include "views/command/commande_bus_detail_screen.h"
 #include "views/command/commandes_screen.h"
 #include "views/companies/companies_screen.h"
-#include "views/composants/placeholder_screen.h"
 #include "views/master_app.h"
 #include "views/menus/menus_screen.h"
 #include "views/order_taking/bus_cmd_screen.h"
@@ -13,6 +12,7 @@
 #include "views/stock/add_purchase_screen.h"
 #include "views/stock/products_screen.h"
 #include "views/stock/transactions_screen.h"
+#include "views/stats/stats_screen.h"
 
 namespace routes {
 
@@ -29,7 +29,7 @@ QWidget* commandesScreen() {
 }
 
 QWidget* statsScreen() {
-    return new PlaceholderScreen(QStringLiteral("Statistiques"), PlaceholderScreen::Kind::Tab);
+    return new StatsScreen;
 }
 
 QWidget* menusScreen() {

@@ -82,16 +82,8 @@ UserInfoScreen::UserInfoScreen(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* UserInfoScreen::buildErrorPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("errorPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    _errorText = new QLabel;
-    _errorText->setObjectName(QStringLiteral("errorText"));
-    _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setWordWrap(true);
-    _errorText->setFont(constants::font(14));
-    layout->addWidget(_errorText);
+    QVBoxLayout* layout = nullptr;
+    QWidget* page = screen_frame::errorPage(&_errorText, &layout);
     QPushButton* reconnect = reconnectButton("reconnectRow");
     connect(reconnect, &QPushButton::clicked, this, [this] { this->reconnect(); });
     _reconnectRow = reconnect;

@@ -78,6 +78,20 @@ QWidget* addCentredColumn(QWidget* page, int maxWidth) {
     return column;
 }
 
+QWidget* errorPage(QLabel** text, QVBoxLayout** layout) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("errorPage"));
+    *layout = new QVBoxLayout(page);
+    (*layout)->addStretch(1);
+    *text = new QLabel;
+    (*text)->setObjectName(QStringLiteral("errorText"));
+    (*text)->setAlignment(Qt::AlignCenter);
+    (*text)->setWordWrap(true);
+    (*text)->setFont(constants::font(14));
+    (*layout)->addWidget(*text);
+    return page;
+}
+
 void addGap(QVBoxLayout* column, int height) { column->addSpacing(height); }
 
 }  // namespace screen_frame

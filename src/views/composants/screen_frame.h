@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QString>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -40,6 +41,10 @@ QWidget* addCentredColumn(QWidget* page, int maxWidth);
 
 // The layout of a screen: white, no margins, top bar and body stacked.
 QVBoxLayout* screenLayout(QWidget* screen);
+
+// A page named "errorPage" for a holder's error: a centred, wrapping text named "errorText" after a
+// stretch. The caller adds what goes under the text, then a last stretch to the returned layout.
+QWidget* errorPage(QLabel** text, QVBoxLayout** layout);
 
 // A fixed empty space in a column.
 void addGap(QVBoxLayout* column, int height);

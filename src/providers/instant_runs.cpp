@@ -1,0 +1,41 @@
+#include "providers/instant_runs.h"
+
+#include <algorithm>
+#include <numeric>
+
+std::vector<std::uint32_t> InstantRuns::sort(const std::vector<qint64>& instants) {
+    std::vector<std::uint32_t> rows(instants.size());
+    std::iota(rows.begin(), rows.end(), std::uint32_t{0});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return instants[a] < instants[b]; });
+    m_sorted.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) m_sorted[i] = instants[rows[i]];
+    return rows;
+}
+
+InstantRuns::Run InstantRuns::run(const std::optional<InstantSpan>& span) const {
+    if (!span) return {0, m_sorted.size()};
+    // Rows without an instant sort first and never reach a span that starts after kNoInstant.
+    const qint64 from = std::max(span->from, kNoInstant + 1);
+    const auto begin = std::lower_bound(m_sorted.begin(), m_sorted.end(), from);
+    const auto end = std::lower_bound(begin, m_sorted.end(), std::max(span->to, from));
+    return {static_cast<std::size_t>(begin - m_sorted.begin()), static_cast<std::size_t>(end - m_sorted.begin())};
+}
+
+std::optional<qint64> InstantRuns::first() const {
+    const auto found = std::upper_bound(m_sorted.begin(), m_sorted.end(), kNoInstant);
+    if (found == m_sorted.end()) return std::nullopt;
+    return *found;
+}
+
+std::optional<qint64> InstantRuns::last() const {
+    if (m_sorted.empty() || m_sorted.back() == kNoInstant) return std::nullopt;
+    return m_sorted.back();
+}
+
+Money InstantRuns::clampedMoney(WideCents cents) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    if (cents > kMax) return Money{kMax};
+    if (cents < -kMax) return Money{-kMax};
+    return Money{static_cast<qint64>(cents)};
+}

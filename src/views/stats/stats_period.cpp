@@ -1,0 +1,151 @@
+#include "views/stats/stats_period.h"
+
+#include "core/csv_writer.h"
+#include "core/day_window.h"
+#include "core/number_text.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
+
+QString count(qint64 value) { return QString::number(value); }
+
+QDate dayOf(qint64 instant) { return QDateTime::fromMSecsSinceEpoch(instant).date(); }
+
+QDate bucketStart(QDate day, stats::Grouping grouping) {
+    switch (grouping) {
+        case stats::Grouping::Day:
+            return day;
+        case stats::Grouping::Week:
+            return day.addDays(1 - day.dayOfWeek());
+        case stats::Grouping::Month:
+            return QDate(day.year(), day.month(), 1);
+    }
+    return day;
+}
+
+QDate nextBucket(QDate start, stats::Grouping grouping) {
+    switch (grouping) {
+        case stats::Grouping::Day:
+            return start.addDays(1);
+        case stats::Grouping::Week:
+            return start.addDays(7);
+        case stats::Grouping::Month:
+            return start.addMonths(1);
+    }
+    return start.addDays(1);
+}
+
+QString bucketLabel(QDate start, stats::Grouping grouping) {
+    const QLocale french(QLocale::French, QLocale::France);
+    switch (grouping) {
+        case stats::Grouping::Day:
+            return french.toString(start, QStringLiteral("d MMM"));
+        case stats::Grouping::Week:
+            return QStringLiteral("sem. ") + french.toString(start, QStringLiteral("d MMM"));
+        case stats::Grouping::Month:
+            return french.toString(start, QStringLiteral("MMM yyyy"));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<InstantSpan> StatsPeriod::span() const {
+    if (mode == Mode::Pick && day) return InstantSpan::of(DayWindow::ofDay(*day));
+    if (mode == Mode::Range && range) return InstantSpan::of(DayWindow::ofDays(range->first, range->second));
+    return std::nullopt;
+}
+
+QString StatsPeriod::heading() const {
+    if (day) return QStringLiteral("Date : ") + day->toString(kDayFormat);
+    if (!range) return QStringLiteral("Depuis l'utilisation de Mestiva");
+    return QStringLiteral("De : ") + range->first.toString(kDayFormat) + QStringLiteral(" à ") +
+           range->second.toString(kDayFormat);
+}
+
+QString StatsPeriod::fileName() const {
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    QString period = QStringLiteral("toutes");
+    if (day) period = day->toString(iso);
+    if (range) period = range->first.toString(iso) + u'_' + range->second.toString(iso);
+    return QStringLiteral("statistiques_") + period + QStringLiteral(".csv");
+}
+
+StatsFigures StatsFigures::of(const OrderIndex& orders, const TransactionIndex& transactions,
+                              const std::optional<InstantSpan>& span) {
+    return {orders.figures(span), transactions.figures(span)};
+}
+
+namespace stats {
+
+qint64 wholeFrancs(Money amount) {
+    const qint64 cents = amount.cents;
+    return cents >= 0 ? cents / 100 + (cents % 100 >= 50 ? 1 : 0) : -wholeFrancs(Money{-cents});
+}
+
+QString fcfa(Money amount) { return QString::number(wholeFrancs(amount)) + QStringLiteral(" FCFA"); }
+
+QString menus(double sum) { return numbers::formatDouble(sum); }
+
+std::optional<DateRange> daysOf(const StatsPeriod& period, const OrderIndex& orders,
+                                const TransactionIndex& transactions) {
+    if (period.day) return DateRange{*period.day, *period.day};
+    if (period.range) return period.range;
+    std::optional<qint64> first = orders.instants().first();
+    std::optional<qint64> last = orders.instants().last();
+    if (const auto purchase = transactions.instants().first()) first = first ? std::min(*first, *purchase) : purchase;
+    if (const auto purchase = transactions.instants().last()) last = last ? std::max(*last, *purchase) : purchase;
+    if (!first || !last) return std::nullopt;
+    return DateRange{dayOf(*first), dayOf(*last)};
+}
+
+Grouping groupingFor(const DateRange& days) {
+    const qint64 count = days.first.daysTo(days.second) + 1;
+    if (count <= 60) return Grouping::Day;
+    if (count <= 26 * 7) return Grouping::Week;
+    return Grouping::Month;
+}
+
+QList<StatsBucket> buckets(const OrderIndex& orders, const TransactionIndex& transactions, const DateRange& days,
+                           Grouping grouping) {
+    QList<StatsBucket> found;
+    for (QDate start = bucketStart(days.first, grouping); start.isValid() && start <= days.second;
+         start = nextBucket(start, grouping)) {
+        const QDate first = std::max(start, days.first);
+        const QDate last = std::min(nextBucket(start, grouping).addDays(-1), days.second);
+        const auto span = InstantSpan::of(DayWindow::ofDays(first, last));
+        found.append({first, last, bucketLabel(start, grouping), StatsFigures::of(orders, transactions, span)});
+    }
+    return found;
+}
+
+QByteArray csv(const StatsPeriod& period, const StatsFigures& figures, const QList<StatsBucket>& days) {
+    const auto decimalComma = [](double value) { return numbers::formatDouble(value).replace(u'.', u','); };
+    CsvWriter writer({QStringLiteral("Période"), period.heading()});
+    writer.addRow({QStringLiteral("Commandes Totales"), count(figures.orders.orders)});
+    writer.addRow({QStringLiteral("En attentes"), count(figures.orders.waiting)});
+    writer.addRow({QStringLiteral("Livrées"), count(figures.orders.delivered)});
+    writer.addRow({QStringLiteral("Annulées"), count(figures.orders.cancelled)});
+    writer.addRow({QStringLiteral("Revenu Total (FCFA)"), figures.orders.revenue});
+    writer.addRow({QStringLiteral("Menus Préparés"), decimalComma(figures.orders.menus)});
+    writer.addRow({QStringLiteral("Total Achats (FCFA)"), figures.purchases.purchases});
+    writer.addRow({QStringLiteral("Produits Achetés"), count(figures.purchases.purchasedLines)});
+    writer.addRow({QString()});
+    writer.addRow({QStringLiteral("Jour"), QStringLiteral("Commandes Totales"), QStringLiteral("En attentes"),
+                   QStringLiteral("Livrées"), QStringLiteral("Annulées"), QStringLiteral("Revenu Total (FCFA)"),
+                   QStringLiteral("Menus Préparés"), QStringLiteral("Total Achats (FCFA)"),
+                   QStringLiteral("Produits Achetés")});
+    for (const StatsBucket& day : days) {
+        const StatsFigures& f = day.figures;
+        writer.addRow({day.first.toString(kDayFormat), count(f.orders.orders), count(f.orders.waiting),
+                       count(f.orders.delivered), count(f.orders.cancelled), f.orders.revenue,
+                       decimalComma(f.orders.menus), f.purchases.purchases, count(f.purchases.purchasedLines)});
+    }
+    return writer.bytes();
+}
+
+}  // namespace stats

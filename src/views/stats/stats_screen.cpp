@@ -1,0 +1,324 @@
+#include "views/stats/stats_screen.h"
+
+#include "platform/clock.h"
+#include "providers/order_provider.h"
+#include "providers/transaction_provider.h"
+#include "providers/user_provider.h"
+#include "views/composants/card.h"
+#include "views/composants/csv_export.h"
+#include "views/composants/date_picker.h"
+#include "views/composants/icons.h"
+#include "views/composants/popup_menu.h"
+#include "views/composants/progress_indicator.h"
+#include "views/composants/screen_frame.h"
+#include "views/constants.h"
+#include "views/stats/stats_charts.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+const QDate kFirstDate(2022, 1, 1);
+constexpr int kColumnWidth = 960;
+
+QToolButton* barButton(const char* name, const QString& icon, const QString& text, const QString& tooltip) {
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(materialIcon(icon, constants::kBrandOrange));
+    button->setIconSize(QSize(constants::kIconSize, constants::kIconSize));
+    button->setAutoRaise(true);
+    button->setMinimumHeight(48);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(text.isEmpty() ? tooltip : text);
+    if (!text.isEmpty()) {
+        button->setText(text);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setFont(constants::font(15, QFont::Medium));
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(constants::kBrandOrange.name()));
+    } else {
+        button->setFixedSize(48, 48);
+    }
+    return button;
+}
+
+QLabel* sectionTitle(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setFont(constants::font(18, QFont::Bold));
+    label->setContentsMargins(0, 16, 0, 8);
+    return label;
+}
+
+// Built outside the coroutine: GCC 12 cannot take a braced list of records inside one.
+QList<PopupMenuItem> filterEntries() {
+    return {{QStringLiteral("Toutes"), QStringLiteral("all")},
+            {QStringLiteral("Choisir une date"), QStringLiteral("pick")},
+            {QStringLiteral("Entre deux dates"), QStringLiteral("tow_date")}};
+}
+
+}  // namespace
+
+StatsScreen::StatsScreen(QWidget* parent)
+    : QWidget(parent), _period(StatsPeriod::ofDay(Clock::current().today())) {
+    setObjectName(QStringLiteral("StatsScreen"));
+    QVBoxLayout* layout = screen_frame::screenLayout(this);
+    _pages = new QStackedWidget;
+    _loadingPage = buildLoadingPage(QStringLiteral("loadingSpinner"));
+    _errorPage = _buildErrorPage();
+    _statsPage = _buildStatsPage();
+    for (QWidget* page : {_loadingPage, _errorPage, _statsPage}) _pages->addWidget(page);
+    layout->addWidget(_pages, 1);
+
+    // F5 also works on the error page, which has no title bar.
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, &StatsScreen::_reload);
+
+    connect(&orderProvider(), &Notifier::changed, this, &StatsScreen::_redraw);
+    connect(&transactionProvider(), &Notifier::changed, this, &StatsScreen::_redraw);
+    connect(&userProvider(), &Notifier::changed, this, &StatsScreen::_redrawFilterButton);
+    _redrawFilterButton();
+    _redraw();
+}
+
+QWidget* StatsScreen::_buildErrorPage() {
+    QVBoxLayout* layout = nullptr;
+    QWidget* page = screen_frame::errorPage(&_errorText, &layout);
+    // Without it the page would be a dead end: it has no title bar and its refresh button.
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setFlat(true);
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setToolTip(QStringLiteral("Recharger les commandes et les transactions (F5)"));
+    retry->setFont(constants::font(15, QFont::Medium));
+    retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
+                             .arg(constants::kBrandOrange.name()));
+    connect(retry, &QPushButton::clicked, this, &StatsScreen::_reload);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* StatsScreen::_buildStatsPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("statsPage"));
+    QVBoxLayout* layout = screen_frame::screenLayout(page);
+    QWidget* bar = screen_frame::addTopBar(page, layout, {.title = QStringLiteral("Statistiques")});
+    auto* refresh = barButton("refreshButton", QStringLiteral("refresh"), {}, QStringLiteral("Actualiser (F5)"));
+    connect(refresh, &QToolButton::clicked, this, &StatsScreen::_reload);
+    screen_frame::addTopBarAction(bar, refresh);
+    auto* exportButton = barButton("exportButton", QStringLiteral("file_download"), QStringLiteral("Exporter"),
+                                   QStringLiteral("Exporter la période en CSV"));
+    connect(exportButton, &QToolButton::clicked, this, [this] { _export(); });
+    screen_frame::addTopBarAction(bar, exportButton);
+    _filterButton = barButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer"),
+                              QStringLiteral("Choisir la période"));
+    connect(_filterButton, &QToolButton::clicked, this, [this] { _openFilterMenu(); });
+    screen_frame::addTopBarAction(bar, _filterButton);
+
+    QVBoxLayout* column = screen_frame::addScrollingColumn(
+        layout, QMargins(constants::kPagePadding, 8, constants::kPagePadding, 24), kColumnWidth);
+    column->setSpacing(10);
+    _heading = new QLabel;
+    _heading->setObjectName(QStringLiteral("heading"));
+    _heading->setFont(constants::font(16, QFont::DemiBold));
+    column->addWidget(_heading);
+    column->addWidget(sectionTitle(QStringLiteral("Résumé des ventes")));
+    column->addWidget(_buildStatCard(Orders, QStringLiteral("Commandes Totales")));
+
+    _smallCardsRow = new QWidget;
+    _smallCardsRow->setObjectName(QStringLiteral("smallCards"));
+    auto* row = new QHBoxLayout(_smallCardsRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    const QColor lightRed(0xFF, 0xCD, 0xD2);
+    for (QWidget* card : {_buildSmallStatCard(Waiting, QStringLiteral("En attentes"), constants::kLightOrange,
+                                              QStringLiteral("timer"), constants::kDarkGrey),
+                          _buildSmallStatCard(Delivered, QStringLiteral("Livrées"), constants::kLightGreen,
+                                              QStringLiteral("check_circle"), constants::kGreen),
+                          _buildSmallStatCard(Cancelled, QStringLiteral("Annulées"), lightRed,
+                                              QStringLiteral("cancel"), constants::kRed)}) {
+        row->addWidget(card);
+        row->addStretch(1);
+        _smallCards.append(card);
+    }
+    _smallCardsRow->installEventFilter(this);
+    column->addWidget(_smallCardsRow);
+
+    column->addWidget(_buildStatCard(Revenue, QStringLiteral("Revenu Total")));
+    column->addWidget(_buildStatCard(Menus, QStringLiteral("Menus Préparés")));
+    column->addWidget(sectionTitle(QStringLiteral("Résumé des achats")));
+    column->addWidget(_buildStatCard(Purchases, QStringLiteral("Total Achats")));
+    column->addWidget(_buildStatCard(PurchasedLines, QStringLiteral("Produits Achetés")));
+    column->addSpacing(16);
+    _charts = new StatsCharts;
+    connect(_charts, &StatsCharts::shown, this, [this] {
+        if (std::exchange(_chartsDue, false)) _redrawCharts();
+    });
+    column->addWidget(_charts);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* StatsScreen::_buildStatCard(Figure figure, const QString& title) {
+    auto* card = new Card(constants::kLightGrey, constants::kCardRadius);
+    card->setObjectName(QStringLiteral("card ") + title);
+    auto* layout = new QHBoxLayout(card);
+    layout->setContentsMargins(16, 14, 16, 14);
+    auto* name = new QLabel(title);
+    name->setFont(constants::font(15));
+    layout->addWidget(name, 1);
+    auto* value = new QLabel;
+    value->setObjectName(QStringLiteral("figure ") + title);
+    value->setFont(constants::font(16, QFont::Bold));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(value);
+    _figureLabels[figure] = value;
+    return card;
+}
+
+QWidget* StatsScreen::_buildSmallStatCard(Figure figure, const QString& title, const QColor& background,
+                                          const QString& icon, const QColor& iconColor) {
+    auto* card = new Card(background, constants::kCardRadius);
+    card->setObjectName(QStringLiteral("card ") + title);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(8, 14, 8, 14);
+    layout->setSpacing(6);
+    auto* picture = new QLabel;
+    picture->setPixmap(materialIcon(icon, iconColor).pixmap(QSize(32, 32), devicePixelRatioF()));
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* value = new QLabel;
+    value->setObjectName(QStringLiteral("figure ") + title);
+    value->setFont(constants::font(16, QFont::Bold));
+    layout->addWidget(value, 0, Qt::AlignHCenter);
+    auto* name = new QLabel(title);
+    name->setFont(constants::font(14));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(constants::kDarkGrey.name()));
+    layout->addWidget(name, 0, Qt::AlignHCenter);
+    _figureLabels[figure] = value;
+    return card;
+}
+
+bool StatsScreen::eventFilter(QObject* watched, QEvent* event) {
+    // A small card is the row's width divided by 3.5, the three spread over the row.
+    if (watched == _smallCardsRow && event->type() == QEvent::Resize) {
+        const int width = static_cast<int>(_smallCardsRow->width() / 3.5);
+        for (QWidget* card : _smallCards) card->setFixedWidth(width);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatsScreen::setPeriod(const StatsPeriod& period) {
+    _period = period;
+    _redraw();
+}
+
+void StatsScreen::_reload() {
+    orderProvider().getAllOrders();
+    transactionProvider().getAllTransactions();
+}
+
+void StatsScreen::_redraw() {
+    const OrderNotifier& orders = orderProvider();
+    const TransactionNotifier& transactions = transactionProvider();
+    if (orders.state().isLoading() || transactions.state().isLoading()) {
+        _pages->setCurrentWidget(_loadingPage);
+        return;
+    }
+    if (orders.state().hasError() || transactions.state().hasError()) {
+        const QString error =
+            orders.state().hasError() ? orders.state().error() : transactions.state().error();
+        _errorText->setText(QStringLiteral("Erreur : ") + error);
+        _pages->setCurrentWidget(_errorPage);
+        return;
+    }
+    _pages->setCurrentWidget(_statsPage);
+    _redrawFigures();
+}
+
+void StatsScreen::_redrawFigures() {
+    const OrderIndex* orders = orderProvider().index();
+    const TransactionIndex* transactions = transactionProvider().index();
+    if (!orders || !transactions || _pages->currentWidget() != _statsPage) return;
+    _heading->setText(_period.heading());
+    _figures = StatsFigures::of(*orders, *transactions, _period.span());
+    const auto& sales = _figures.orders;
+    _figureLabels[Orders]->setText(QString::number(sales.orders));
+    _figureLabels[Waiting]->setText(QString::number(sales.waiting));
+    _figureLabels[Delivered]->setText(QString::number(sales.delivered));
+    _figureLabels[Cancelled]->setText(QString::number(sales.cancelled));
+    _figureLabels[Revenue]->setText(stats::fcfa(sales.revenue));
+    _figureLabels[Menus]->setText(stats::menus(sales.menus));
+    _figureLabels[Purchases]->setText(stats::fcfa(_figures.purchases.purchases));
+    _figureLabels[PurchasedLines]->setText(QString::number(_figures.purchases.purchasedLines));
+    // Hidden charts cost nothing: their values wait until they show.
+    if (_charts->isVisible()) {
+        _redrawCharts();
+    } else {
+        _chartsDue = true;
+    }
+}
+
+void StatsScreen::_redrawCharts() {
+    const OrderIndex* orders = orderProvider().index();
+    const TransactionIndex* transactions = transactionProvider().index();
+    if (!orders || !transactions) return;
+    _charts->setStatuses(_figures.orders);
+    const auto days = _period.mode == StatsPeriod::Mode::Pick ? std::nullopt
+                                                              : stats::daysOf(_period, *orders, *transactions);
+    if (!days) {
+        _charts->setBuckets({}, stats::Grouping::Day);
+        return;
+    }
+    const stats::Grouping grouping = stats::groupingFor(*days);
+    _charts->setBuckets(stats::buckets(*orders, *transactions, *days, grouping), grouping);
+}
+
+void StatsScreen::_redrawFilterButton() {
+    const auto& state = userProvider().state();
+    const bool agent = state.hasData() && state.data() && state.data()->role == QStringLiteral("agent");
+    _filterButton->setVisible(state.hasData() && state.data() && !agent);
+    // An agent only ever sees the current day, also after a user reload changed the role.
+    const StatsPeriod today = StatsPeriod::ofDay(Clock::current().today());
+    if (agent && _period != today) setPeriod(today);
+}
+
+QCoro::Task<> StatsScreen::_openFilterMenu() {
+    QPointer<StatsScreen> self(this);
+    const auto choice = co_await showPopupMenu(_filterButton, filterEntries());
+    if (!self || !choice) co_return;
+    const QDate today = Clock::current().today();
+    if (*choice == QStringLiteral("all")) {
+        setPeriod(StatsPeriod::allTime());
+    } else if (*choice == QStringLiteral("pick")) {
+        const auto picked = co_await showDatePickerDialog(this, today, kFirstDate, today);
+        if (!self || !picked) co_return;
+        setPeriod(StatsPeriod::ofDay(*picked));
+    } else {
+        const auto picked = co_await showDateRangePickerDialog(this, kFirstDate, today, _period.range);
+        if (!self || !picked) co_return;
+        setPeriod(StatsPeriod::ofRange(*picked));
+    }
+}
+
+QCoro::Task<> StatsScreen::_export() {
+    const OrderIndex* orders = orderProvider().index();
+    const TransactionIndex* transactions = transactionProvider().index();
+    if (!orders || !transactions) co_return;
+    // Every day of the period, whatever the charts' grouping: a spreadsheet sums weeks by itself.
+    const auto days = stats::daysOf(_period, *orders, *transactions);
+    const QList<StatsBucket> table =
+        days ? stats::buckets(*orders, *transactions, *days, stats::Grouping::Day) : QList<StatsBucket>();
+    const QByteArray csv = stats::csv(_period, _figures, table);
+    co_await exportCsvFile(this, _period.fileName(), csv);
+}
