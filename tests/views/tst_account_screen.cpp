@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "support/png_bytes.h"
 #include "views/account_screens_harness.h"
 
 #include "providers/user_provider.h"
@@ -13,9 +14,7 @@
 #include "views/composants/network_image.h"
 #include "views/constants.h"
 
-#include <QBuffer>
 #include <QPointer>
-#include <QImage>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -26,13 +25,7 @@ const QByteArray kUserAnswer = R"({"user":)" + kUserJson + "}";
 const QString kGoodbye = QStringLiteral("Déconnexion réussie");
 
 QByteArray pngBytes() {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return testing::pngBytes(QSize(8, 8), Qt::blue);
 }
 
 // A signed-in session whose user the backend still knows.

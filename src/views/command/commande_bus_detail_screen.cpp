@@ -10,6 +10,7 @@
 #include "views/composants/progress_indicator.h"
 #include "views/composants/screen_frame.h"
 #include "views/constants.h"
+#include "views/receipt/receipt_actions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -294,10 +295,15 @@ void CommandeBusDetailScreen::fillLines(const Order& order) {
     for (const OrderItem& item : *order.orderItems) _lineCards->addWidget(lineCard(item, busOrder));
 }
 
+// The receipt takes the order as it is now; the screen may be closed before the receipt is ready.
 void CommandeBusDetailScreen::printTransaction() {
-    // The receipt comes next; until then the action does nothing.
+    const RemoteState<Order>& state = singleOrderProvider(_orderId).state();
+    if (state.hasData() && state.data().statut != order_status::kCancelled)
+        receipt::printTransaction(state.data(), window(), _receiptBusy);
 }
 
 void CommandeBusDetailScreen::shareTransaction() {
-    // The receipt comes next; until then the action does nothing.
+    const RemoteState<Order>& state = singleOrderProvider(_orderId).state();
+    if (state.hasData() && state.data().statut != order_status::kCancelled)
+        receipt::shareTransaction(state.data(), window(), _receiptBusy);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QShortcut;
 class QStackedWidget;
@@ -46,4 +48,6 @@ private:
     QVBoxLayout* _lineCards = nullptr;
     QLabel* _note = nullptr;
     QWidget* _actions = nullptr;
+    // Shared with the receipt being made, which may outlive the screen.
+    std::shared_ptr<bool> _receiptBusy = std::make_shared<bool>(false);
 };

@@ -1,0 +1,22 @@
+#include "platform/temp_directory.h"
+
+#include <QDir>
+
+namespace {
+
+const TempDirectory* installedDirectory = nullptr;
+
+}  // namespace
+
+const TempDirectory& TempDirectory::current() {
+    static const SystemTempDirectory system;
+    return installedDirectory ? *installedDirectory : system;
+}
+
+void TempDirectory::setCurrent(const TempDirectory* directory) {
+    installedDirectory = directory;
+}
+
+QString SystemTempDirectory::path() const {
+    return QDir::tempPath();
+}
