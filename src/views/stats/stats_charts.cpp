@@ -19,7 +19,7 @@ namespace {
 
 // The donut's slices, in the small cards' accent colours; orders being prepared (or of an
 // unknown status) are in the total but in no card.
-struct SliceSpec {
+struct SliceStyle {
     const char16_t* label;
     QColor color;
 };
@@ -56,13 +56,13 @@ StatsCharts::StatsCharts(QWidget* parent) : QWidget(parent) {
     _statusChart = newChart(QStringLiteral("Commandes par statut"));
     _statuses = new QPieSeries;
     _statuses->setHoleSize(0.5);
-    const SliceSpec slices[] = {{u"En attentes", constants::kOrange},
+    const SliceStyle slices[] = {{u"En attentes", constants::kOrange},
                                 {u"Livrées", constants::kGreen},
                                 {u"Annulées", constants::kRed},
                                 {u"Autres", constants::kBlueGrey}};
-    for (const SliceSpec& spec : slices) {
-        QPieSlice* slice = _statuses->append(QString::fromUtf16(spec.label), 0);
-        slice->setColor(spec.color);
+    for (const SliceStyle& style : slices) {
+        QPieSlice* slice = _statuses->append(QString::fromUtf16(style.label), 0);
+        slice->setColor(style.color);
         slice->setBorderColor(constants::kWhite);
     }
     _statusChart->addSeries(_statuses);
