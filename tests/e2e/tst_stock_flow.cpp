@@ -1,6 +1,5 @@
 // Purchases, products and categories, and the day's transactions, against the reference backend.
 #include "test_registry.h"
-#include "e2e/signed_in_window.h"
 #include "../devserver/devserver_process.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -38,11 +37,30 @@
 namespace {
 
 // A window signed in as the demo admin.
-class SignedIn : public SignedInWindow {
+class SignedIn {
 public:
-    explicit SignedIn(const QString& baseUrl) : SignedInWindow(baseUrl, QStringLiteral("admin")) {}
+    explicit SignedIn(const QString& baseUrl) {
+        auto preferences = std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
+        m_client = ApiClient::create(baseUrl, std::make_unique<SessionStore>(std::move(preferences),
+                                                                             std::make_unique<MemorySecretStore>()));
+        ApiClient::setCurrent(m_client.get());
+        m_providers = std::make_unique<ProviderScope>();
+        window.resize(1100, 800);
+        navigator = new Navigator(&window);
+        auto* login = new LoginScreen;
+        navigator->replaceAll(login);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(), QStringLiteral("admin"));
+        QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
+        QTest::keyClicks(password, QStringLiteral("demo1234"));
+        QTest::keyClick(password, Qt::Key_Return);
+    }
+    bool ready() {
+        return QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; }, 15000);
+    }
     [[nodiscard]] QString snackBar() const {
-        const auto* text = const_cast<SignedIn*>(this)->window().findChild<QLabel*>(QStringLiteral("snackBarText"));
+        const auto* text = window.findChild<QLabel*>(QStringLiteral("snackBarText"));
         return text && text->parentWidget()->isVisible() ? text->text() : QString();
     }
     [[nodiscard]] const Product* product(const QString& name) const {
@@ -52,6 +70,18 @@ public:
         return nullptr;
     }
 
+private:
+    // Members go in reverse order: the window and its screens first, then the holders, then the client.
+    struct ResetCurrent {
+        ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
+    } m_resetCurrent;
+    QTemporaryDir m_dir;
+    std::unique_ptr<ApiClient> m_client;
+    std::unique_ptr<ProviderScope> m_providers;
+
+public:
+    QWidget window;
+    Navigator* navigator = nullptr;
 };
 
 }  // namespace
@@ -68,7 +98,7 @@ private slots:
     // From the home tab, with the keyboard: 2,5 kg of rice; then today's transactions and the stock.
     void purchaseWithAFractionalLine() {
         SignedIn app(m_server.baseUrl());
-        QVERIFY(app.signedIn());
+        QVERIFY(app.ready());
         auto* home = static_cast<MasterAppScreen*>(app.navigator->top())->currentTabScreen();
         QTRY_VERIFY(home->findChild<MenuItem*>(QStringLiteral("purchaseRow")));
         QTest::mouseClick(home->findChild<MenuItem*>(QStringLiteral("purchaseRow")), Qt::LeftButton);
@@ -109,7 +139,7 @@ private slots:
 
     void categoryThenProductInIt() {
         SignedIn app(m_server.baseUrl());
-        QVERIFY(app.signedIn());
+        QVERIFY(app.ready());
         auto* form = new AjoutProduitServiceScreen;
         app.navigator->push(form);
         QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("nameField"))->lineEdit(), QStringLiteral("Charbon"));
@@ -120,15 +150,15 @@ private slots:
         QTRY_VERIFY((categories = qobject_cast<CategoryProductScreen*>(app.navigator->top())) != nullptr);
         QTest::mouseClick(categories->findChild<QToolButton*>(QStringLiteral("addCategoryButton")), Qt::LeftButton);
         FormField* name = nullptr;
-        QTRY_VERIFY((name = app.window().findChild<FormField*>(QStringLiteral("categoryNameField"))) != nullptr);
+        QTRY_VERIFY((name = app.window.findChild<FormField*>(QStringLiteral("categoryNameField"))) != nullptr);
         QTest::keyClicks(name->lineEdit(), QStringLiteral("Combustibles"));
-        QTest::mouseClick(app.window().findChild<BusyButton*>(QStringLiteral("saveCategoryButton"))->button(), Qt::LeftButton);
+        QTest::mouseClick(app.window.findChild<BusyButton*>(QStringLiteral("saveCategoryButton"))->button(), Qt::LeftButton);
         auto* list = categories->findChild<QListView*>(QStringLiteral("categoryList"));
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT([&] {
             for (int i = 0; list->isVisible() && i < list->model()->rowCount(); ++i)
                 if (list->model()->index(i, 0).data().toString() == QStringLiteral("Combustibles")) row = i;
-            const auto* sheetName = app.window().findChild<FormField*>(QStringLiteral("categoryNameField"));
+            const auto* sheetName = app.window.findChild<FormField*>(QStringLiteral("categoryNameField"));
             return row >= 0 && (!sheetName || !sheetName->isVisible());
         }(), 15000);
         list->scrollTo(list->model()->index(row, 0));
@@ -145,7 +175,7 @@ private slots:
     // A delivered order becomes a sale of the day.
     void deliveredOrderShowsItsSale() {
         SignedIn app(m_server.baseUrl());
-        QVERIFY(app.signedIn());
+        QVERIFY(app.ready());
         QTRY_VERIFY_WITH_TIMEOUT(orderProvider().state().hasData(), 15000);
         std::optional<Order> waiting;
         for (const Order& order : orderProvider().state().data())
