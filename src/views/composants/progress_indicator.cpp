@@ -1,6 +1,6 @@
 #include "views/composants/progress_indicator.h"
 
-#include "views/composants/list_pages.h"
+#include <QHBoxLayout>
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -63,7 +63,11 @@ void ProgressIndicator::paintEvent(QPaintEvent*) {
 }
 
 QWidget* buildLoadingPage(const QString& spinnerName) {
-    QWidget* page = loadingPage("loadingPage");
-    page->findChild<ProgressIndicator*>()->setObjectName(spinnerName);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("loadingPage"));
+    auto* layout = new QHBoxLayout(page);
+    auto* spinner = new ProgressIndicator;
+    spinner->setObjectName(spinnerName);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
     return page;
 }

@@ -31,6 +31,6 @@ private:
     QVariantAnimation* _animation;
 };
 
-// loadingPage("loadingPage") of list_pages.h, its spinner named `spinnerName`: what a screen or a list
+// A page, "loadingPage", that shows only a centred spinner named `spinnerName`: what a screen or a list
 // section shows while it loads.
 [[nodiscard]] QWidget* buildLoadingPage(const QString& spinnerName);
