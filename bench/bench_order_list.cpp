@@ -170,8 +170,8 @@ void reportMemory() {
         const long beforeIndex = residentAfterTrim();
         const auto index = OrderIndex::build(orders);
         const long held = residentAfterTrim() - beforeIndex;
-        std::printf("order index in memory: %.1f MiB, %.0f bytes per order\n", static_cast<double>(held) / (1 << 20),
-                    static_cast<double>(held) / kOrderCount);
+        std::printf("order index in memory: %.1f MiB, %.0f bytes per order\n",
+                    static_cast<double>(held) / (1 << 20), static_cast<double>(held) / kOrderCount);
     }
 
     // For comparison: each order read on its own, so nothing is shared between orders.

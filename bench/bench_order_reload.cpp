@@ -22,7 +22,7 @@
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
-#include "views/command/commandes_screen.h"
+#include "views/orders/commandes_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,10 +39,10 @@
 
 #include <algorithm>
 #ifdef __linux__
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 #include <cstdio>
 #include <cstdlib>
@@ -260,16 +260,20 @@ int main(int argc, char* argv[]) {
     bool idleWorkers = false;
     std::vector<const char*> positional;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--busy") == 0) busy = true;
-        else if (std::strcmp(argv[i], "--idle-workers") == 0) idleWorkers = true;
-        else positional.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--busy") == 0)
+            busy = true;
+        else if (std::strcmp(argv[i], "--idle-workers") == 0)
+            idleWorkers = true;
+        else
+            positional.push_back(argv[i]);
     }
     const int orderCount = positional.size() > 0 ? std::atoi(positional[0]) : 100'000;
     const int reloads = positional.size() > 1 ? std::atoi(positional[1]) : 5;
     if (idleWorkers) QThreadPool::globalInstance()->setThreadPriority(QThread::IdlePriority);
     std::unique_ptr<BusyCore> busyCore;
     if (busy) busyCore = std::make_unique<BusyCore>();
-    std::printf("machine: %s; worker threads: %s\n", busy ? "one core kept busy by another process" : "as it is",
+    std::printf("machine: %s; worker threads: %s\n",
+                busy ? "one core kept busy by another process" : "as it is",
                 idleWorkers ? "IdlePriority" : "inherited priority");
 
     QElapsedTimer clock;
@@ -280,20 +284,22 @@ int main(int argc, char* argv[]) {
 
     AnswerServer server(body);
     const quint16 port = server.startAndWaitForPort();
-    auto session =
-        std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(), std::make_unique<MemorySecretStore>());
-    const auto client = ApiClient::create(QStringLiteral("http://127.0.0.1:%1").arg(port), std::move(session));
+    auto session = std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(),
+                                                  std::make_unique<MemorySecretStore>());
+    const auto client =
+        ApiClient::create(QStringLiteral("http://127.0.0.1:%1").arg(port), std::move(session));
     ApiClient::setCurrent(client.get());
 
     StallProbe probe;
     const char* tunables = std::getenv("GLIBC_TUNABLES");
     std::printf("heap: %s\n", tunables && std::strstr(tunables, "glibc.malloc.hugetlb=1")
-                                   ? "large pages (glibc.malloc.hugetlb=1)"
-                                   : "default pages");
+                                  ? "large pages (glibc.malloc.hugetlb=1)"
+                                  : "default pages");
     const Stall idle = QCoro::waitFor(watchIdle(&probe, std::chrono::seconds(3)));
-    std::printf("idle event loop for 3 s: longest stall %lld ms (event-loop thread busy %lld ms of it), "
-                "%d stalls over 16 ms\n",
-                static_cast<long long>(idle.wallMs), static_cast<long long>(idle.cpuMs), idle.overFrame);
+    std::printf(
+        "idle event loop for 3 s: longest stall %lld ms (event-loop thread busy %lld ms of it), "
+        "%d stalls over 16 ms\n",
+        static_cast<long long>(idle.wallMs), static_cast<long long>(idle.cpuMs), idle.overFrame);
     // The order tab, open on every waiting order of every day: each load resets its list.
     auto window = std::make_unique<QWidget>();
     window->resize(1280, 800);
@@ -304,27 +310,30 @@ int main(int argc, char* argv[]) {
     probe.keepIntervals(true);
     for (int run = 0; run <= reloads; ++run) {
         const Figures figures = QCoro::waitFor(measureLoad(&probe, run == 0));
-        std::printf("%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms "
-                    "(event-loop thread busy %lld ms of it), %d stalls over 16 ms, resident %ld MB\n",
-                    run == 0 ? "first load" : "reload", run, figures.hasData ? "data" : "NO DATA",
-                    static_cast<long long>(figures.count), static_cast<long long>(figures.timeToData),
-                    static_cast<long long>(figures.stall.wallMs), static_cast<long long>(figures.stall.cpuMs),
-                    figures.stall.overFrame, residentMb());
+        std::printf(
+            "%s %d: %s, %lld orders, time to data %lld ms, longest event-loop stall %lld ms "
+            "(event-loop thread busy %lld ms of it), %d stalls over 16 ms, resident %ld MB\n",
+            run == 0 ? "first load" : "reload", run, figures.hasData ? "data" : "NO DATA",
+            static_cast<long long>(figures.count), static_cast<long long>(figures.timeToData),
+            static_cast<long long>(figures.stall.wallMs), static_cast<long long>(figures.stall.cpuMs),
+            figures.stall.overFrame, residentMb());
         std::fflush(stdout);
         if (!figures.hasData) return 1;
         longest.push_back(figures.stall.wallMs);
     }
     std::sort(longest.begin(), longest.end());
     const auto over = std::count_if(longest.begin(), longest.end(), [](qint64 ms) { return ms > 16; });
-    std::printf("longest stall per load: median %lld ms, worst %lld ms; %lld of %zu loads over 16 ms "
-                "(target: under 16 ms)\n",
-                static_cast<long long>(longest[longest.size() / 2]), static_cast<long long>(longest.back()),
-                static_cast<long long>(over), longest.size());
+    std::printf(
+        "longest stall per load: median %lld ms, worst %lld ms; %lld of %zu loads over 16 ms "
+        "(target: under 16 ms)\n",
+        static_cast<long long>(longest[longest.size() / 2]), static_cast<long long>(longest.back()),
+        static_cast<long long>(over), longest.size());
     const std::vector<qint64>& ticks = probe.intervals();
-    std::printf("event-loop intervals over all loads (%zu): median %lld ms, 99th percentile %lld ms, "
-                "longest %lld ms\n",
-                ticks.size(), static_cast<long long>(percentile(ticks, 0.5)),
-                static_cast<long long>(percentile(ticks, 0.99)), static_cast<long long>(percentile(ticks, 1.0)));
+    std::printf(
+        "event-loop intervals over all loads (%zu): median %lld ms, 99th percentile %lld ms, "
+        "longest %lld ms\n",
+        ticks.size(), static_cast<long long>(percentile(ticks, 0.5)),
+        static_cast<long long>(percentile(ticks, 0.99)), static_cast<long long>(percentile(ticks, 1.0)));
     busyCore.reset();
     if (positional.size() > 2) {
         // Workers idle this long have ended, and the parsers they kept with them.

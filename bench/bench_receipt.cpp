@@ -10,11 +10,11 @@
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
 #include "platform/pdf_builder.h"
-#include "platform/receipt_platform_fakes.h"
 #include "providers/provider_container.h"
 #include "providers/user_provider.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
+#include "support/receipt_platform_fakes.h"
 #include "views/constants.h"
 #include "views/receipt/receipt_actions.h"
 #include "views/receipt/receipt_content.h"
@@ -39,14 +39,16 @@ Order orderOf(int lines) {
     order.type = QStringLiteral("personal");
     order.statut = QStringLiteral("delivered");
     order.createdAt = QStringLiteral("2024-05-02T09:15:00Z");
-    order.customer = Customer{.id = 1, .name = QStringLiteral("Awa Diop"), .phone = QStringLiteral("770000000")};
+    order.customer =
+        Customer{.id = 1, .name = QStringLiteral("Awa Diop"), .phone = QStringLiteral("770000000")};
     QList<OrderItem> items;
     for (int n = 0; n < lines; ++n) {
         OrderItem item;
         item.quantity = QStringLiteral("2");
         item.unitPrice = QStringLiteral("2500");
         item.comment = QStringLiteral("Sans piment, bien cuit");
-        item.menu = Menu{.id = n, .name = QStringLiteral("Menu Thiéboudienne %1").arg(n),
+        item.menu = Menu{.id = n,
+                         .name = QStringLiteral("Menu Thiéboudienne %1").arg(n),
                          .menuCategorie = MenuCategorie{.id = 1, .name = QStringLiteral("Plats locaux")}};
         items << item;
     }
@@ -63,7 +65,8 @@ QByteArray receiptBytes(const Order& order) {
     QList<QSizeF> sizes;
     for (const ReceiptPage& page : pages) sizes << page.size;
     return PdfBuilder::current().build(
-        sizes, [&pages](QPainter& painter, int index) { receipt::paintReceiptPage(painter, pages[index]); }, QString());
+        sizes, [&pages](QPainter& painter, int index) { receipt::paintReceiptPage(painter, pages[index]); },
+        QString());
 }
 
 double millisecondsOf(const Order& order, QByteArray* bytes = nullptr) {
@@ -97,15 +100,19 @@ int main(int argc, char* argv[]) {
     QByteArray large;
     std::vector<double> many;
     for (int i = 0; i < std::max(3, repeats / 4); ++i) many.push_back(millisecondsOf(twoHundred, &large));
-    const int pages = large.count("/Type /Page\n") + large.count("/Type /Page\r") + large.count("/Type /Page ");
-    std::printf("receipt PDF, 10 lines: cold %.1f ms, warm median %.1f ms (%d runs)\n", cold, median(warm), repeats);
+    const int pages =
+        large.count("/Type /Page\n") + large.count("/Type /Page\r") + large.count("/Type /Page ");
+    std::printf("receipt PDF, 10 lines: cold %.1f ms, warm median %.1f ms (%d runs)\n", cold, median(warm),
+                repeats);
     std::printf("receipt PDF, 200 lines: median %.1f ms, %lld bytes, about %d pages\n", median(many),
                 static_cast<long long>(large.size()), pages);
 
     // The share flow with a backend that refuses connections: no user, so the fallback texts and
     // the asset logo, which is the most drawing the flow can do without a network.
-    auto session = std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(), std::make_unique<MemorySecretStore>());
-    std::unique_ptr<ApiClient> client = ApiClient::create(QStringLiteral("http://127.0.0.1:9"), std::move(session));
+    auto session = std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(),
+                                                  std::make_unique<MemorySecretStore>());
+    std::unique_ptr<ApiClient> client =
+        ApiClient::create(QStringLiteral("http://127.0.0.1:9"), std::move(session));
     ApiClient::setCurrent(client.get());
     int stallRuns = 0;
     {
@@ -125,7 +132,8 @@ int main(int argc, char* argv[]) {
         (void)userProvider();
         QElapsedTimer settle;
         settle.start();
-        while (userProvider().state().isLoading() && settle.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while (userProvider().state().isLoading() && settle.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         for (const Order* order : {&ten, &twoHundred}) {
             for (int i = 0; i < 5; ++i) {
                 const qsizetype before = share.shares.size();
@@ -135,7 +143,8 @@ int main(int argc, char* argv[]) {
                 receipt::shareTransaction(*order, &window);
                 QElapsedTimer guard;
                 guard.start();
-                while (share.shares.size() == before && guard.elapsed() < 20000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+                while (share.shares.size() == before && guard.elapsed() < 20000)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
                 ticker.stop();
                 ++stallRuns;
                 std::printf("share flow, %lld lines: longest event loop stall %.1f ms\n",

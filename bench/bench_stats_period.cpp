@@ -50,8 +50,9 @@ const QList<Transaction>& transactions() {
             transaction.type = purchase ? QStringLiteral("purchase") : QStringLiteral("sale");
             transaction.totalAmount = QString::number(random.between(500, 90'000)) + QStringLiteral(".50");
             const QDate day = QDate(2024, 5, 1).addDays(random.below(60));
-            transaction.createdAt = day.toString(Qt::ISODate) +
-                                    QStringLiteral("T%1:15:00.000000Z").arg(random.between(7, 20), 2, 10, QChar(u'0'));
+            transaction.createdAt =
+                day.toString(Qt::ISODate) +
+                QStringLiteral("T%1:15:00.000000Z").arg(random.between(7, 20), 2, 10, QChar(u'0'));
             if (purchase) transaction.transactionItems.resize(random.between(1, 5));
             made.append(std::move(transaction));
         }
@@ -87,8 +88,10 @@ void BM_PeriodChartBuckets(benchmark::State& state) {
     const OrderIndex& sales = orderIndex();
     const TransactionIndex& purchases = transactionIndex();
     const auto days = stats::daysOf(kPeriods[state.range(0)], sales, purchases);
-    state.counters["buckets"] = static_cast<double>(stats::buckets(sales, purchases, *days, stats::groupingFor(*days)).size());
-    for (auto _ : state) benchmark::DoNotOptimize(stats::buckets(sales, purchases, *days, stats::groupingFor(*days)));
+    state.counters["buckets"] =
+        static_cast<double>(stats::buckets(sales, purchases, *days, stats::groupingFor(*days)).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stats::buckets(sales, purchases, *days, stats::groupingFor(*days)));
 }
 
 void BM_BuildTransactionIndex(benchmark::State& state) {
@@ -100,7 +103,9 @@ BENCHMARK(BM_PeriodFigures)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_PeriodChartBuckets)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildTransactionIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-QCoro::Task<ApiResponse<QList<Order>>> loadOrders() { co_return ApiResponse<QList<Order>>{orders()}; }
+QCoro::Task<ApiResponse<QList<Order>>> loadOrders() {
+    co_return ApiResponse<QList<Order>>{orders()};
+}
 QCoro::Task<ApiResponse<QList<Transaction>>> loadTransactions() {
     co_return ApiResponse<QList<Transaction>>{transactions()};
 }
@@ -109,7 +114,8 @@ QCoro::Task<ApiResponse<QList<Transaction>>> loadTransactions() {
 // card texts and the charts and paints the window once.
 void reportScreenUpdate() {
     ProviderScope scope;
-    scope.container().overrideWith<OrderNotifier>([] { return std::make_unique<OrderNotifier>(&loadOrders); });
+    scope.container().overrideWith<OrderNotifier>(
+        [] { return std::make_unique<OrderNotifier>(&loadOrders); });
     scope.container().overrideWith<TransactionNotifier>(
         [] { return std::make_unique<TransactionNotifier>(&loadTransactions); });
     StatsScreen screen;
@@ -130,11 +136,13 @@ void reportScreenUpdate() {
             times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
         std::vector<double> updates, painted;
-        for (std::size_t i = 0; i < times.size(); i += 2) updates.push_back(times[i]), painted.push_back(times[i + 1]);
+        for (std::size_t i = 0; i < times.size(); i += 2)
+            updates.push_back(times[i]), painted.push_back(times[i + 1]);
         std::sort(updates.begin(), updates.end());
         std::sort(painted.begin(), painted.end());
-        std::printf("screen period change to \"%s\": cards and charts updated in %.2f ms (median), painted %.2f ms\n",
-                    qPrintable(period.heading()), updates[updates.size() / 2], painted[painted.size() / 2]);
+        std::printf(
+            "screen period change to \"%s\": cards and charts updated in %.2f ms (median), painted %.2f ms\n",
+            qPrintable(period.heading()), updates[updates.size() / 2], painted[painted.size() / 2]);
     }
 }
 
@@ -143,17 +151,19 @@ void reportMemory() {
     const long before = residentAfterTrim();
     const auto index = TransactionIndex::build(list);
     const long held = residentAfterTrim() - before;
-    std::printf("transaction index: %d transactions, %lld purchases, %.2f MiB held on the heap (%.2f MiB resident "
-                "growth), %.0f bytes per purchase\n",
-                kCount, static_cast<long long>(index->instants().size()),
-                static_cast<double>(index->bytes()) / (1 << 20), static_cast<double>(held) / (1 << 20),
-                static_cast<double>(index->bytes()) / static_cast<double>(index->instants().size()));
+    std::printf(
+        "transaction index: %d transactions, %lld purchases, %.2f MiB held on the heap (%.2f MiB resident "
+        "growth), %.0f bytes per purchase\n",
+        kCount, static_cast<long long>(index->instants().size()),
+        static_cast<double>(index->bytes()) / (1 << 20), static_cast<double>(held) / (1 << 20),
+        static_cast<double>(index->bytes()) / static_cast<double>(index->instants().size()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,11 @@
+#include "api_config.h"
+#include "platform/connectivity_monitor_system.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/settings_preferences.h"
+#include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
-#include "api_config.h"
 #include "views/main_app.h"
 
 #include <QApplication>
@@ -16,8 +18,9 @@ int main(int argc, char* argv[]) {
     // Qt's locale data (French month and day names included) is built in: nothing to load first.
 
     QString whyNot;
-    auto session = std::make_unique<SessionStore>(std::make_unique<SettingsPreferences>(),
-                                                  std::make_unique<KeychainSecretStore>(QStringLiteral("Mestiva")));
+    auto session =
+        std::make_unique<SessionStore>(std::make_unique<SettingsPreferences>(),
+                                       std::make_unique<KeychainSecretStore>(QStringLiteral("Mestiva")));
     const std::unique_ptr<ApiClient> client =
         ApiClient::create(QString::fromUtf8(mestiva::kApiBaseUrl), std::move(session), &whyNot);
     if (!client) {
@@ -25,6 +28,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     ApiClient::setCurrent(client.get());
+    ConnectivityNotifier::setSystemMonitorFactory(
+        [] { return std::make_unique<SystemConnectivityMonitor>(); });
 
     int status = 0;
     {

@@ -18,22 +18,23 @@ bool add(const char* sourceFile, Runner runner);
 }  // namespace test_registry
 
 // The body of QtTest's own main, under a name of this file's.
-#define MESTIVA_TEST_REGISTER(TestObject, ...)                                                \
-    namespace {                                                                               \
-    int runTestClass(int argc, char* argv[]) {                                                \
-        QTest::Internal::callInitMain<TestObject>();                                          \
-        __VA_ARGS__                                                                           \
-        TestObject tc;                                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                                            \
-        return QTest::qExec(&tc, argc, argv);                                                 \
-    }                                                                                         \
-    [[maybe_unused]] const bool registered = test_registry::add(__FILE__, &runTestClass);     \
+#define MESTIVA_TEST_REGISTER(TestObject, ...)                                            \
+    namespace {                                                                           \
+    int runTestClass(int argc, char* argv[]) {                                            \
+        QTest::Internal::callInitMain<TestObject>();                                      \
+        __VA_ARGS__                                                                       \
+        TestObject tc;                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                        \
+        return QTest::qExec(&tc, argc, argv);                                             \
+    }                                                                                     \
+    [[maybe_unused]] const bool registered = test_registry::add(__FILE__, &runTestClass); \
     }
 
-#define MESTIVA_TEST_APP(Application)     \
-    Application app(argc, argv);          \
+#define MESTIVA_TEST_APP(Application) \
+    Application app(argc, argv);      \
     app.setAttribute(Qt::AA_Use96Dpi, true);
 
 #define MESTIVA_TEST_MAIN(TestObject) MESTIVA_TEST_REGISTER(TestObject, MESTIVA_TEST_APP(QApplication))
-#define MESTIVA_TEST_GUILESS_MAIN(TestObject) MESTIVA_TEST_REGISTER(TestObject, MESTIVA_TEST_APP(QCoreApplication))
+#define MESTIVA_TEST_GUILESS_MAIN(TestObject) \
+    MESTIVA_TEST_REGISTER(TestObject, MESTIVA_TEST_APP(QCoreApplication))
 #define MESTIVA_TEST_APPLESS_MAIN(TestObject) MESTIVA_TEST_REGISTER(TestObject)

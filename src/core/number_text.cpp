@@ -10,7 +10,9 @@
 namespace numbers {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // sign? (digits ('.' digits?)? | '.' digits) ([eE] sign? digits)?
 bool isDecimalLiteral(const std::string& s) {

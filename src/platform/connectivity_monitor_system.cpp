@@ -5,8 +5,10 @@ SystemConnectivityMonitor::SystemConnectivityMonitor(QObject* parent) : Connecti
     const QNetworkInformation* info = QNetworkInformation::instance();
     // What the backend knows at start is the baseline, not a report.
     m_last = kindsOf(info->reachability(), info->transportMedium());
-    connect(info, &QNetworkInformation::reachabilityChanged, this, &SystemConnectivityMonitor::onNetworkChange);
-    connect(info, &QNetworkInformation::transportMediumChanged, this, &SystemConnectivityMonitor::onNetworkChange);
+    connect(info, &QNetworkInformation::reachabilityChanged, this,
+            &SystemConnectivityMonitor::onNetworkChange);
+    connect(info, &QNetworkInformation::transportMediumChanged, this,
+            &SystemConnectivityMonitor::onNetworkChange);
 }
 
 ConnectionKinds SystemConnectivityMonitor::kindsOf(QNetworkInformation::Reachability reachability,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity_monitor.h"
+#include "providers/connectivity_monitor.h"
 
 #include <QNetworkInformation>
 

@@ -12,7 +12,7 @@ class QWidget;
 
 // One way of laying a document out on paper, with its pages.
 struct PrintFormat {
-    QString name;  // shown to the user
+    QString name;             // shown to the user
     QList<QSizeF> pageSizes;  // in points
     PdfBuilder::PagePainter paint;
 };

@@ -75,9 +75,11 @@ void PreviewPrintService::print(QWidget* window, PrintDocument document) {
     }
     dialog->resize(960, 760);
 
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [shared, current](QPrinter* printer) {
-        if (*current >= 0 && *current < shared->formats.size()) paintFormat(*printer, shared->formats[*current]);
-    });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [shared, current](QPrinter* printer) {
+                         if (*current >= 0 && *current < shared->formats.size())
+                             paintFormat(*printer, shared->formats[*current]);
+                     });
     QObject::connect(formats, &QComboBox::currentIndexChanged, dialog, [dialog, shared, current](int index) {
         *current = index;
         if (shared->formatChosen) shared->formatChosen(index);

@@ -26,7 +26,8 @@ void SaveFileDialog::setCurrent(SaveFileDialog* dialog) {
 QCoro::Task<std::optional<QString>> SystemSaveFileDialog::askPath(QWidget* parent, QString title,
                                                                   QString suggestedName, QString filter) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, title, QDir(folder).filePath(suggestedName), filter);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(parent, title, QDir(folder).filePath(suggestedName), filter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -38,23 +39,10 @@ QCoro::Task<std::optional<QString>> SystemSaveFileDialog::askPath(QWidget* paren
     co_return dialog->selectedFiles().constFirst();
 }
 
-FakeSaveFileDialog::FakeSaveFileDialog(std::optional<QString> answer)
-    : answer(std::move(answer)), m_previous(&SaveFileDialog::current()) {
-    SaveFileDialog::setCurrent(this);
-}
-
-FakeSaveFileDialog::~FakeSaveFileDialog() {
-    SaveFileDialog::setCurrent(dynamic_cast<SystemSaveFileDialog*>(m_previous) ? nullptr : m_previous);
-}
-
-QCoro::Task<std::optional<QString>> FakeSaveFileDialog::askPath(QWidget*, QString, QString suggestedName, QString) {
-    suggestedNames.append(suggestedName);
-    co_return answer;
-}
-
 std::optional<QString> saveFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return std::nullopt;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return std::nullopt;
     return QStringLiteral("Impossible d'écrire ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ") +
            file.errorString();
 }

@@ -11,8 +11,7 @@
 
 class QWidget;
 
-// Asks the user where to save a file. The system one is a window-modal QFileDialog; tests install
-// a FakeSaveFileDialog that answers at once.
+// Asks the user where to save a file. The system one is a window-modal QFileDialog.
 class SaveFileDialog {
 public:
     virtual ~SaveFileDialog() = default;
@@ -20,7 +19,8 @@ public:
     // Completes with the chosen path, or nullopt when the user cancels. `suggestedName` is offered
     // in the user's documents folder; `filter` as QFileDialog takes it ("CSV (*.csv)").
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title,
-                                                                      QString suggestedName, QString filter) = 0;
+                                                                      QString suggestedName,
+                                                                      QString filter) = 0;
 
     // The dialog in use: the system one unless a test installed another.
     [[nodiscard]] static SaveFileDialog& current();
@@ -30,27 +30,8 @@ public:
 
 class SystemSaveFileDialog final : public SaveFileDialog {
 public:
-    [[nodiscard]] QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title, QString suggestedName,
-                                                              QString filter) override;
-};
-
-// Answers every question with `answer` and remembers what it was asked. Installs itself as the
-// current dialog for its lifetime.
-class FakeSaveFileDialog final : public SaveFileDialog {
-public:
-    explicit FakeSaveFileDialog(std::optional<QString> answer = std::nullopt);
-    ~FakeSaveFileDialog() override;
-    FakeSaveFileDialog(const FakeSaveFileDialog&) = delete;
-    FakeSaveFileDialog& operator=(const FakeSaveFileDialog&) = delete;
-
-    [[nodiscard]] QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title, QString suggestedName,
-                                                              QString filter) override;
-
-    std::optional<QString> answer;
-    QStringList suggestedNames;  // one per question, in order
-
-private:
-    SaveFileDialog* m_previous;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> askPath(QWidget* parent, QString title,
+                                                              QString suggestedName, QString filter) override;
 };
 
 // Writes `bytes` to `path` all at once through QSaveFile: either the whole file is there or the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/preferences.h"
+#include "services/preferences.h"
 
 #include <QSettings>
 

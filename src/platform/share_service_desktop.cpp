@@ -28,10 +28,10 @@ void openFolder(const QString& path) {
 
 // Saves a copy of `path` where the user chooses; false when a chosen place could not be written.
 bool saveCopy(QWidget* parent, const QString& path) {
-    const QString suggested =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QFileInfo(path).fileName());
-    const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer le reçu"), suggested,
-                                                        QStringLiteral("Document PDF (*.pdf)"));
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(QFileInfo(path).fileName());
+    const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer le reçu"),
+                                                        suggested, QStringLiteral("Document PDF (*.pdf)"));
     if (target.isEmpty()) return true;
     QFile source(path);
     return source.open(QIODevice::ReadOnly) && writeFileAtomically(target, source.readAll());
@@ -69,25 +69,30 @@ void DesktopShareService::reveal(const QString& path) {
                                  {QStringLiteral("/select,") + QDir::toNativeSeparators(absolute)}))
         openFolder(absolute);
 #elif defined(Q_OS_MACOS)
-    if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), absolute})) openFolder(absolute);
+    if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), absolute}))
+        openFolder(absolute);
 #else
     // The freedesktop file manager interface selects the file; without it, the folder opens.
     auto* process = new QProcess;
-    QObject::connect(process, &QProcess::finished, process, [process, absolute](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0) openFolder(absolute);
-        process->deleteLater();
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, absolute](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;
-        openFolder(absolute);
-        process->deleteLater();
-    });
-    process->start(QStringLiteral("dbus-send"),
-                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                    QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-                    QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                    QStringLiteral("array:string:") + QString::fromUtf8(QUrl::fromLocalFile(absolute).toEncoded()),
-                    QStringLiteral("string:")});
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, absolute](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) openFolder(absolute);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, absolute](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         openFolder(absolute);
+                         process->deleteLater();
+                     });
+    process->start(
+        QStringLiteral("dbus-send"),
+        {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+         QStringLiteral("--dest=org.freedesktop.FileManager1"),
+         QStringLiteral("/org/freedesktop/FileManager1"),
+         QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+         QStringLiteral("array:string:") + QString::fromUtf8(QUrl::fromLocalFile(absolute).toEncoded()),
+         QStringLiteral("string:")});
 #endif
 }
 
@@ -115,7 +120,8 @@ void DesktopShareService::shareFiles(QWidget* window, const QStringList& paths) 
     layout->addWidget(problem);
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* show = buttons->addButton(QStringLiteral("Afficher dans le dossier"), QDialogButtonBox::ActionRole);
+    QPushButton* show =
+        buttons->addButton(QStringLiteral("Afficher dans le dossier"), QDialogButtonBox::ActionRole);
     QPushButton* save = buttons->addButton(QStringLiteral("Enregistrer sous…"), QDialogButtonBox::ActionRole);
     buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
     show->setDefault(true);
@@ -123,7 +129,8 @@ void DesktopShareService::shareFiles(QWidget* window, const QStringList& paths) 
     QObject::connect(show, &QPushButton::clicked, dialog, [first] { reveal(first); });
     QObject::connect(save, &QPushButton::clicked, dialog, [dialog, problem, first] {
         const bool saved = saveCopy(dialog, first);
-        problem->setText(saved ? QString() : QStringLiteral("Impossible d'enregistrer le fichier à cet endroit."));
+        problem->setText(saved ? QString()
+                               : QStringLiteral("Impossible d'enregistrer le fichier à cet endroit."));
         problem->setVisible(!saved);
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -1,10 +1,14 @@
 #include "providers/address_provider.h"
 
-#include "services/utilities/address_service.h"
 #include "providers/provider_container.h"
+#include "services/utilities/address_service.h"
 
 AddressNotifier::AddressNotifier(Loader loader) : ListNotifier(std::move(loader)) {}
 
-AddressNotifier::Loader AddressNotifier::defaultLoader() { return &address_service::getAddresses; }
+AddressNotifier::Loader AddressNotifier::defaultLoader() {
+    return &address_service::getAddresses;
+}
 
-AddressNotifier& addressProvider() { return ProviderContainer::current().get<AddressNotifier>(); }
+AddressNotifier& addressProvider() {
+    return ProviderContainer::current().get<AddressNotifier>();
+}

@@ -1,11 +1,26 @@
 #include "providers/connectivity_provider.h"
 
-#include "platform/connectivity_monitor_system.h"
 #include "providers/provider_container.h"
 
+namespace {
+
+ConnectivityNotifier::MonitorFactory& systemMonitorFactory() {
+    static ConnectivityNotifier::MonitorFactory factory;
+    return factory;
+}
+
+}  // namespace
+
 ConnectivityNotifier::ConnectivityNotifier(std::unique_ptr<ConnectivityMonitor> monitor)
-    : m_monitor(monitor ? std::move(monitor) : std::make_unique<SystemConnectivityMonitor>()) {
-    connect(m_monitor.get(), &ConnectivityMonitor::reported, this, &ConnectivityNotifier::report);
+    : m_monitor(monitor                  ? std::move(monitor)
+                : systemMonitorFactory() ? systemMonitorFactory()()
+                                         : nullptr) {
+    if (m_monitor)
+        connect(m_monitor.get(), &ConnectivityMonitor::reported, this, &ConnectivityNotifier::report);
+}
+
+void ConnectivityNotifier::setSystemMonitorFactory(MonitorFactory factory) {
+    systemMonitorFactory() = std::move(factory);
 }
 
 ConnectivityNotifier::~ConnectivityNotifier() = default;
@@ -17,4 +32,6 @@ void ConnectivityNotifier::report(ConnectionKinds kinds) {
     emit changed();
 }
 
-ConnectivityNotifier& connectivityProvider() { return ProviderContainer::current().get<ConnectivityNotifier>(); }
+ConnectivityNotifier& connectivityProvider() {
+    return ProviderContainer::current().get<ConnectivityNotifier>();
+}

@@ -19,7 +19,8 @@ InstantRuns::Run InstantRuns::run(const std::optional<InstantSpan>& span) const 
     const qint64 from = std::max(span->from, kNoInstant + 1);
     const auto begin = std::lower_bound(m_sorted.begin(), m_sorted.end(), from);
     const auto end = std::lower_bound(begin, m_sorted.end(), std::max(span->to, from));
-    return {static_cast<std::size_t>(begin - m_sorted.begin()), static_cast<std::size_t>(end - m_sorted.begin())};
+    return {static_cast<std::size_t>(begin - m_sorted.begin()),
+            static_cast<std::size_t>(end - m_sorted.begin())};
 }
 
 std::optional<qint64> InstantRuns::first() const {

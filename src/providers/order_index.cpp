@@ -39,7 +39,9 @@ qint64 cents(const QString& text) {
 QString searchedText(const Order& order) {
     const QString* fields[6] = {};
     int count = 0;
-    const auto add = [&](const std::optional<QString>& field) { fields[count++] = field ? &*field : nullptr; };
+    const auto add = [&](const std::optional<QString>& field) {
+        fields[count++] = field ? &*field : nullptr;
+    };
     add(order.orderRef);
     if (order.customer) {
         add(order.customer->name);

@@ -11,7 +11,9 @@ std::unique_ptr<ProviderContainer>& currentSlot() {
 
 // Holders own QObjects tied to the application (network manager users, the connectivity backend):
 // let them go while the application object still exists.
-void releaseAtExit() { currentSlot().reset(); }
+void releaseAtExit() {
+    currentSlot().reset();
+}
 
 }  // namespace
 
@@ -36,8 +38,8 @@ void ProviderContainer::replace(std::unique_ptr<ProviderContainer> next) {
     auto& slot = currentSlot();
     // Install the new container before the old one dies, so nothing reached from a dying holder
     // sees an empty slot.
-    std::unique_ptr<ProviderContainer> previous = std::exchange(slot, next ? std::move(next)
-                                                                          : std::make_unique<ProviderContainer>());
+    std::unique_ptr<ProviderContainer> previous =
+        std::exchange(slot, next ? std::move(next) : std::make_unique<ProviderContainer>());
     previous.reset();
 }
 
@@ -57,4 +59,6 @@ ProviderScope::ProviderScope(std::unique_ptr<ProviderContainer> container) {
     ProviderContainer::replace(std::move(container));
 }
 
-ProviderScope::~ProviderScope() { ProviderContainer::replace(); }
+ProviderScope::~ProviderScope() {
+    ProviderContainer::replace();
+}

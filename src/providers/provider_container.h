@@ -28,8 +28,9 @@ public:
 
     template <typename Holder>
     void overrideWith(std::function<std::unique_ptr<Holder>()> factory) {
-        m_factories.insert_or_assign(std::type_index(typeid(Holder)),
-                                     [factory = std::move(factory)]() -> std::unique_ptr<QObject> { return factory(); });
+        m_factories.insert_or_assign(
+            std::type_index(typeid(Holder)),
+            [factory = std::move(factory)]() -> std::unique_ptr<QObject> { return factory(); });
     }
 
     template <typename Holder>
@@ -65,7 +66,8 @@ private:
 // Installs a container for the lifetime of the scope, then puts a fresh one back.
 class ProviderScope {
 public:
-    explicit ProviderScope(std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>());
+    explicit ProviderScope(
+        std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>());
     ~ProviderScope();
     ProviderScope(const ProviderScope&) = delete;
     ProviderScope& operator=(const ProviderScope&) = delete;

@@ -3,14 +3,16 @@
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 
-SingleOrderNotifier::SingleOrderNotifier(Order order) : m_state(RemoteState<Order>::fromData(std::move(order))) {}
+SingleOrderNotifier::SingleOrderNotifier(Order order)
+    : m_state(RemoteState<Order>::fromData(std::move(order))) {}
 
 void SingleOrderNotifier::rebuild(Order order) {
     m_state = RemoteState<Order>::fromData(std::move(order));
     emit changed();
 }
 
-SingleOrderFamily::SingleOrderFamily(ProviderContainer& container) : m_orders(container.get<OrderNotifier>()) {
+SingleOrderFamily::SingleOrderFamily(ProviderContainer& container)
+    : m_orders(container.get<OrderNotifier>()) {
     connect(&m_orders, &Notifier::changed, this, &SingleOrderFamily::rebuildAll);
 }
 

@@ -17,11 +17,12 @@
 class TransactionIndex {
 public:
     struct Figures {
-        Money purchases;             // the purchases' totals
-        qint64 purchasedLines = 0;   // the purchases' lines, whatever their quantities
+        Money purchases;            // the purchases' totals
+        qint64 purchasedLines = 0;  // the purchases' lines, whatever their quantities
     };
 
-    [[nodiscard]] static std::shared_ptr<const TransactionIndex> build(const QList<Transaction>& transactions);
+    [[nodiscard]] static std::shared_ptr<const TransactionIndex> build(
+        const QList<Transaction>& transactions);
 
     // The figures of the purchases created in `span`; of every purchase, also those without a
     // readable creation date, when there is no span.

@@ -1,10 +1,15 @@
 #include "providers/transaction_provider.h"
 
-#include "services/transaction/transaction_service.h"
 #include "providers/provider_container.h"
+#include "services/transaction/transaction_service.h"
 
-TransactionNotifier::TransactionNotifier(Loader loader) : ListNotifier(std::move(loader), &TransactionIndex::build) {}
+TransactionNotifier::TransactionNotifier(Loader loader)
+    : ListNotifier(std::move(loader), &TransactionIndex::build) {}
 
-TransactionNotifier::Loader TransactionNotifier::defaultLoader() { return &transaction_service::getTransactions; }
+TransactionNotifier::Loader TransactionNotifier::defaultLoader() {
+    return &transaction_service::getTransactions;
+}
 
-TransactionNotifier& transactionProvider() { return ProviderContainer::current().get<TransactionNotifier>(); }
+TransactionNotifier& transactionProvider() {
+    return ProviderContainer::current().get<TransactionNotifier>();
+}

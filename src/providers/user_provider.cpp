@@ -19,7 +19,9 @@ User readStoredUser(const QString& text) {
 
 }  // namespace
 
-UserNotifier::UserNotifier() { build(); }
+UserNotifier::UserNotifier() {
+    build();
+}
 
 QCoro::Task<> UserNotifier::build() {
     QPointer<Notifier> self(this);
@@ -73,4 +75,6 @@ void UserNotifier::setState(State state) {
     emit changed();
 }
 
-UserNotifier& userProvider() { return ProviderContainer::current().get<UserNotifier>(); }
+UserNotifier& userProvider() {
+    return ProviderContainer::current().get<UserNotifier>();
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/preferences.h"
-#include "platform/secret_store.h"
+#include "services/preferences.h"
+#include "services/secret_store.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "views/constants.h"
 
-#include "views/composants/clickable_label.h"
+#include "views/components/clickable_label.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -16,7 +16,8 @@ void loadFonts() {
     static const bool loaded = [] {
         initResources();
         for (const char* face : {"Regular", "Light", "Medium", "Bold", "Black"}) {
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Roboto-%1.ttf").arg(QLatin1String(face)));
+            QFontDatabase::addApplicationFont(
+                QStringLiteral(":/fonts/Roboto-%1.ttf").arg(QLatin1String(face)));
         }
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         return true;
@@ -74,4 +75,4 @@ double screenWidth(const QWidget* context) {
     return context ? static_cast<double>(context->window()->width()) : 0.0;
 }
 
-} // namespace constants
+}  // namespace constants

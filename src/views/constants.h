@@ -57,4 +57,4 @@ void loadFonts();
 // Current width of the window holding `context`, in logical pixels.
 [[nodiscard]] double screenWidth(const QWidget* context);
 
-} // namespace constants
+}  // namespace constants

@@ -1,6 +1,6 @@
 #include "views/main_app.h"
 
-#include "views/composants/connectivity_banner.h"
+#include "views/components/connectivity_banner.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/splash_screen.h"
@@ -27,7 +27,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 MainApp::MainApp(QWidget* parent) : QWidget(parent), _navigator(nullptr) {
     setObjectName(QStringLiteral("mainApp"));
@@ -51,7 +51,8 @@ MainApp::MainApp(QWidget* parent) : QWidget(parent), _navigator(nullptr) {
 
 QString MainApp::chooseLanguage(const QStringList& uiLanguages) {
     for (const QString& tag : uiLanguages) {
-        const QString language = tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        const QString language =
+            tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
         if (language == QLatin1String("fr") || language == QLatin1String("en")) {
             return language;
         }
@@ -66,7 +67,8 @@ void MainApp::_installTranslations() {
     }
     const QString language = chooseLanguage(QLocale::system().uiLanguages());
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
     } else {
         delete translator;

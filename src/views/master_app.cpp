@@ -1,7 +1,7 @@
 #include "views/master_app.h"
 
-#include "views/command/home_screen.h"
-#include "views/composants/bottom_nav_bar.h"
+#include "views/components/bottom_nav_bar.h"
+#include "views/home/home_screen.h"
 #include "views/routes.h"
 
 #include <QVBoxLayout>
@@ -48,15 +48,15 @@ void MasterAppScreen::_changeTab(int index) {
 
 QWidget* MasterAppScreen::_buildTab(int index) {
     switch (index) {
-    case 1:
-        return routes::commandesScreen();
-    case 2:
-        return routes::statsScreen();
-    case 3:
-        return routes::menusScreen();
-    case 4:
-        return routes::accountScreen();
-    default:
-        return new HomeScreen([this](int tab) { _changeTab(tab); });
+        case 1:
+            return routes::commandesScreen();
+        case 2:
+            return routes::statsScreen();
+        case 3:
+            return routes::menusScreen();
+        case 4:
+            return routes::accountScreen();
+        default:
+            return new HomeScreen([this](int tab) { _changeTab(tab); });
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/composants/result_slot.h"
+#include "views/components/result_slot.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,17 +2,17 @@
 
 #include "views/account/account_screen.h"
 #include "views/auth/login_screen.h"
-#include "views/command/commande_bus_detail_screen.h"
-#include "views/command/commandes_screen.h"
 #include "views/companies/companies_screen.h"
 #include "views/master_app.h"
 #include "views/menus/menus_screen.h"
 #include "views/order_taking/bus_cmd_screen.h"
 #include "views/order_taking/perso_cmd_screen.h"
+#include "views/orders/commande_bus_detail_screen.h"
+#include "views/orders/commandes_screen.h"
+#include "views/stats/stats_screen.h"
 #include "views/stock/add_purchase_screen.h"
 #include "views/stock/products_screen.h"
 #include "views/stock/transactions_screen.h"
-#include "views/stats/stats_screen.h"
 
 namespace routes {
 
@@ -68,4 +68,4 @@ QWidget* commandeBusDetailScreen(qint64 orderId) {
     return new CommandeBusDetailScreen(orderId);
 }
 
-} // namespace routes
+}  // namespace routes

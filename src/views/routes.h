@@ -27,4 +27,4 @@ namespace routes {
 // The details of the order with that id (0 for an order without id).
 [[nodiscard]] QWidget* commandeBusDetailScreen(qint64 orderId);
 
-} // namespace routes
+}  // namespace routes

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "services/base_service.h"
-#include "views/composants/connectivity_banner.h"
+#include "views/components/connectivity_banner.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -18,18 +18,18 @@ constexpr int kGapBelowLogo = 20;
 constexpr double kMinScale = 0.9;
 constexpr double kMaxScale = 1.1;
 
-} // namespace
+}  // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent),
-      _animationController(std::make_unique<QVariantAnimation>()) {
+    : QWidget(parent), _animationController(std::make_unique<QVariantAnimation>()) {
     setObjectName(QStringLiteral("splashScreen"));
     constants::loadFonts();
     _logo = QPixmap(QStringLiteral(":/assets/logo/mestiva-logo-orange.png"));
     _animationController->setStartValue(0.0);
     _animationController->setEndValue(1.0);
     _animationController->setDuration(kPulseMs);
-    connect(_animationController.get(), &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(_animationController.get(), &QVariantAnimation::valueChanged, this,
+            qOverload<>(&QWidget::update));
     // Forward, then backward, and so on.
     connect(_animationController.get(), &QAbstractAnimation::finished, this, [this] {
         const auto back = _animationController->direction() == QAbstractAnimation::Forward

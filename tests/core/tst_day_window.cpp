@@ -23,7 +23,8 @@ private slots:
         QTest::newRow("last millisecond") << "2024-05-02T23:59:59.999" << true;
         QTest::newRow("next midnight") << "2024-05-03 00:00:00" << false;
         QTest::newRow("the evening before") << "2024-05-01T23:59:59" << false;
-        QTest::newRow("zoned: 23:30 UTC is 00:30 the next day here") << "2024-05-02T23:30:00.000000Z" << false;
+        QTest::newRow("zoned: 23:30 UTC is 00:30 the next day here")
+            << "2024-05-02T23:30:00.000000Z" << false;
         QTest::newRow("zoned: 23:30 UTC the day before is midnight 30") << "2024-05-01T23:30:00Z" << true;
         QTest::newRow("date only") << "2024-05-02" << true;
         QTest::newRow("unreadable") << "hier" << false;

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "core/laravel_date.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -28,8 +28,10 @@ private slots:
         QTest::newRow("hour fraction") << "2024-05-02T09.25Z" << base;
         QTest::newRow("minute fraction") << "2024-05-02T09:14,5Z" << base.addSecs(-30);
         QTest::newRow("fraction rounded") << "2024-05-02T09:14:59.9996Z" << base;
-        QTest::newRow("end of day") << "2024-05-01T24:00Z" << QDateTime(QDate(2024, 5, 2), QTime(0, 0), Qt::UTC);
-        QTest::newRow("crosses midnight") << "2024-05-03T01:00:00+03:00" << QDateTime(QDate(2024, 5, 2), QTime(22, 0), Qt::UTC);
+        QTest::newRow("end of day") << "2024-05-01T24:00Z"
+                                    << QDateTime(QDate(2024, 5, 2), QTime(0, 0), Qt::UTC);
+        QTest::newRow("crosses midnight")
+            << "2024-05-03T01:00:00+03:00" << QDateTime(QDate(2024, 5, 2), QTime(22, 0), Qt::UTC);
     }
     void zoned() {
         QFETCH(QString, text);
@@ -52,7 +54,8 @@ private slots:
         QTest::newRow("hour") << "2024-05-02T09" << QDate(2024, 5, 2) << QTime(9, 0);
         QTest::newRow("basic date") << "20240502" << QDate(2024, 5, 2) << QTime(0, 0);
         QTest::newRow("basic") << "20240502T0915" << QDate(2024, 5, 2) << QTime(9, 15);
-        QTest::newRow("last instant rounds up") << "2024-05-02T23:59:59.9999" << QDate(2024, 5, 3) << QTime(0, 0);
+        QTest::newRow("last instant rounds up")
+            << "2024-05-02T23:59:59.9999" << QDate(2024, 5, 3) << QTime(0, 0);
     }
     void local() {
         QFETCH(QString, text);
@@ -79,7 +82,10 @@ private slots:
         const auto skipped = parseLaravelDate(QStringLiteral("2024-03-31 02:30:00"));
         const bool skippedValid = skipped && skipped->dateTime.isValid();
         const QTime skippedTime = skippedValid ? skipped->dateTime.time() : QTime();
-        if (previous.isNull()) qunsetenv("TZ"); else qputenv("TZ", previous);
+        if (previous.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", previous);
         tzset();
         QVERIFY(parsed && zoned);
         QCOMPARE(parsed->dateTime.time(), QTime(9, 15, 0, 500));
@@ -90,10 +96,11 @@ private slots:
 
     void unreadable_data() {
         QTest::addColumn<QString>("text");
-        for (const char* text : {"", "null", "hier", "2024-13-02", "2024-02-30", "2024-05-02T25:00:00Z",
-                                 "2024-05-02T09:15:00+25:00", "02/05/2024", "2024-5-2", "2024-05-02T0915", "20240502T09:15",
-                                 "2024-0502", "2024-05-02T24:30", "2024-05-02T09:60", "2024-05-02T09:15:00.",
-                                 "2024-05-02T", "2024-05-02T09:15Z+01", "2024-05-02T09:15:00Z x", "2024-05-02T9:15"})
+        for (const char* text :
+             {"", "null", "hier", "2024-13-02", "2024-02-30", "2024-05-02T25:00:00Z",
+              "2024-05-02T09:15:00+25:00", "02/05/2024", "2024-5-2", "2024-05-02T0915", "20240502T09:15",
+              "2024-0502", "2024-05-02T24:30", "2024-05-02T09:60", "2024-05-02T09:15:00.", "2024-05-02T",
+              "2024-05-02T09:15Z+01", "2024-05-02T09:15:00Z x", "2024-05-02T9:15"})
             QTest::newRow(text) << QString::fromUtf8(text);
     }
     void unreadable() {

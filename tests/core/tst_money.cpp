@@ -44,13 +44,27 @@ private slots:
         QTest::addColumn<QString>("numberText");
         QTest::addColumn<QString>("enUs");
         QTest::addColumn<QString>("decimalComma");
-        QTest::newRow("1.1 x 650") << qint64(65000) << 1.1 << "715.0" << "715.00" << "715,00";
-        QTest::newRow("1/3 x 1000") << qint64(100000) << 1.0 / 3 << "333.33" << "333.33" << "333,33";
-        QTest::newRow("2/3 x 1000, half up") << qint64(100000) << 2.0 / 3 << "666.67" << "666.67" << "666,67";
-        QTest::newRow("0.1 x 0.05, half away from zero") << qint64(5) << 0.1 << "0.01" << "0.01" << "0,01";
-        QTest::newRow("negative half") << qint64(-5) << 0.1 << "-0.01" << "-0.01" << "-0,01";
-        QTest::newRow("grouping") << qint64(123456789) << 1.0 << "1234567.89" << "1,234,567.89" << "1234567,89";
-        QTest::newRow("zero") << qint64(0) << 3.0 << "0.0" << "0.00" << "0,00";
+        QTest::newRow("1.1 x 650") << qint64(65000) << 1.1 << "715.0"
+                                   << "715.00"
+                                   << "715,00";
+        QTest::newRow("1/3 x 1000") << qint64(100000) << 1.0 / 3 << "333.33"
+                                    << "333.33"
+                                    << "333,33";
+        QTest::newRow("2/3 x 1000, half up") << qint64(100000) << 2.0 / 3 << "666.67"
+                                             << "666.67"
+                                             << "666,67";
+        QTest::newRow("0.1 x 0.05, half away from zero") << qint64(5) << 0.1 << "0.01"
+                                                         << "0.01"
+                                                         << "0,01";
+        QTest::newRow("negative half") << qint64(-5) << 0.1 << "-0.01"
+                                       << "-0.01"
+                                       << "-0,01";
+        QTest::newRow("grouping") << qint64(123456789) << 1.0 << "1234567.89"
+                                  << "1,234,567.89"
+                                  << "1234567,89";
+        QTest::newRow("zero") << qint64(0) << 3.0 << "0.0"
+                              << "0.00"
+                              << "0,00";
     }
     void arithmeticAndTexts() {
         QFETCH(qint64, cents);
@@ -65,13 +79,15 @@ private slots:
     }
 
     void differencesAndSymbols() {
-        const Money discount = *Money::fromText(QStringLiteral("5000.3")) - *Money::fromText(QStringLiteral("4500.1"));
+        const Money discount =
+            *Money::fromText(QStringLiteral("5000.3")) - *Money::fromText(QStringLiteral("4500.1"));
         QCOMPARE(discount.toNumberText(), QStringLiteral("500.2"));
         QCOMPARE((Money{150000}).toEnUs(QStringLiteral("+ ")), QStringLiteral("+ 1,500.00"));
         QCOMPARE((Money{-123450}).toEnUs(), QStringLiteral("-1,234.50"));
         // Balanced books are exactly zero, never "-0.00".
         Money books;
-        for (const char* amount : {"0.1", "0.2", "-0.3"}) books += *Money::fromText(QString::fromLatin1(amount));
+        for (const char* amount : {"0.1", "0.2", "-0.3"})
+            books += *Money::fromText(QString::fromLatin1(amount));
         QCOMPARE(books.toEnUs(), QStringLiteral("0.00"));
         QVERIFY(books >= Money{});
     }

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "core/number_text.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -14,7 +14,8 @@ namespace {
 class CommaDecimalLocale {
 public:
     CommaDecimalLocale() : m_previous(std::setlocale(LC_ALL, nullptr)) {
-        m_active = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr && *std::localeconv()->decimal_point == ',';
+        m_active =
+            std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr && *std::localeconv()->decimal_point == ',';
     }
     ~CommaDecimalLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
     CommaDecimalLocale(const CommaDecimalLocale&) = delete;
@@ -60,16 +61,19 @@ private slots:
         QTest::newRow("inner blank") << "1 2" << false << 0.0;
         QTest::newRow("lowercase infinity") << "infinity" << false << 0.0;
         QTest::newRow("too large") << "1e400" << true << std::numeric_limits<double>::infinity();
-        QTest::newRow("too large, negative") << "-2.5e309" << true << -std::numeric_limits<double>::infinity();
+        QTest::newRow("too large, negative")
+            << "-2.5e309" << true << -std::numeric_limits<double>::infinity();
         QTest::newRow("too small") << "1e-400" << true << 0.0;
-        QTest::newRow("too small, many zeros") << "0.000000000000000000000000000000000000000000000000000000000000"
-                                                  "0000000000000000000000000000000000000000000000000000000000000"
-                                                  "0000000000000000000000000000000000000000000000000000000000000"
-                                                  "0000000000000000000000000000000000000000000000000000000000000"
-                                                  "0000000000000000000000000000000000000000000000000000000000000"
-                                                  "00000000000000000000000000000000000000000000000000000000000001"
-                                               << true << 0.0;
-        QTest::newRow("huge exponent") << "1e99999999999999999999" << true << std::numeric_limits<double>::infinity();
+        QTest::newRow("too small, many zeros")
+            << "0.000000000000000000000000000000000000000000000000000000000000"
+               "0000000000000000000000000000000000000000000000000000000000000"
+               "0000000000000000000000000000000000000000000000000000000000000"
+               "0000000000000000000000000000000000000000000000000000000000000"
+               "0000000000000000000000000000000000000000000000000000000000000"
+               "00000000000000000000000000000000000000000000000000000000000001"
+            << true << 0.0;
+        QTest::newRow("huge exponent")
+            << "1e99999999999999999999" << true << std::numeric_limits<double>::infinity();
     }
     void parseNumber() {
         QFETCH(QString, text);

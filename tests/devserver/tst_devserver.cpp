@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "devserver/devserver_process.h"
+#include "test_registry.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -25,8 +25,8 @@ struct Answer {
     [[nodiscard]] Json json() const { return Json::parse(body.toStdString(), nullptr, false); }
 };
 
-Answer call(const QString& baseUrl, const QByteArray& method, const QString& path, const QByteArray& body = {},
-            const QByteArray& contentType = {}, const QString& token = {}) {
+Answer call(const QString& baseUrl, const QByteArray& method, const QString& path,
+            const QByteArray& body = {}, const QByteArray& contentType = {}, const QString& token = {}) {
     static QNetworkAccessManager network;
     QNetworkRequest request(QUrl(baseUrl + path));
     request.setRawHeader("Accept", "application/json");
@@ -46,7 +46,8 @@ QString signIn(const QString& baseUrl, const QString& username = QStringLiteral(
     const Answer answer = call(baseUrl, "POST", "/api/login",
                                "username=" + username.toUtf8() + "&password=" + QByteArray(kPassword),
                                "application/x-www-form-urlencoded");
-    return answer.status == 200 ? QString::fromStdString(answer.json()["token"].get<std::string>()) : QString();
+    return answer.status == 200 ? QString::fromStdString(answer.json()["token"].get<std::string>())
+                                : QString();
 }
 
 // A second restaurant with one of everything, written straight into the file while no server runs.
@@ -66,18 +67,25 @@ OtherRestaurant addOtherRestaurant(const QString& databasePath) {
             return q.lastInsertId().toLongLong();
         };
         const QString now = "'2024-05-02T09:15:00.000000Z'";
-        ids.restaurant = insert("INSERT INTO restaurants (name, slug, is_activated, created_at) VALUES ('Autre', "
-                                "'autre', 1, " + now + ")");
+        ids.restaurant = insert(
+            "INSERT INTO restaurants (name, slug, is_activated, created_at) VALUES ('Autre', "
+            "'autre', 1, " +
+            now + ")");
         const QString r = QString::number(ids.restaurant);
-        const qint64 category = insert("INSERT INTO menu_categories (restaurant_id, name) VALUES (" + r + ", 'C')");
-        ids.menu = insert("INSERT INTO menus (restaurant_id, menu_categorie_id, name, price) VALUES (" + r + ", " +
-                          QString::number(category) + ", 'M', 1000)");
-        ids.order = insert("INSERT INTO orders (restaurant_id, type, statut, total_amount, created_at, updated_at) "
-                           "VALUES (" + r + ", 'bus', 'waiting', 1000, " + now + ", " + now + ")");
+        const qint64 category =
+            insert("INSERT INTO menu_categories (restaurant_id, name) VALUES (" + r + ", 'C')");
+        ids.menu = insert("INSERT INTO menus (restaurant_id, menu_categorie_id, name, price) VALUES (" + r +
+                          ", " + QString::number(category) + ", 'M', 1000)");
+        ids.order = insert(
+            "INSERT INTO orders (restaurant_id, type, statut, total_amount, created_at, updated_at) "
+            "VALUES (" +
+            r + ", 'bus', 'waiting', 1000, " + now + ", " + now + ")");
         ids.productCategory =
             insert("INSERT INTO product_categories (restaurant_id, name) VALUES (" + r + ", 'PC')");
-        ids.product = insert("INSERT INTO products (restaurant_id, product_category_id, name, type, unit_price) "
-                             "VALUES (" + r + ", " + QString::number(ids.productCategory) + ", 'P', 'product', 5)");
+        ids.product = insert(
+            "INSERT INTO products (restaurant_id, product_category_id, name, type, unit_price) "
+            "VALUES (" +
+            r + ", " + QString::number(ids.productCategory) + ", 'P', 'product', 5)");
     }
     QSqlDatabase::removeDatabase("other");
     return ids;
@@ -122,29 +130,33 @@ void TestDevServer::anotherRestaurantIsRefused_data() {
     QTest::addColumn<QByteArray>("body");
 
     const QByteArray r = QByteArray::number(m_other.restaurant);
-    for (const char* list : {"/api/orders/", "/api/menus/categories/", "/api/routes/", "/api/addresses/",
-                             "/api/companies/", "/api/products/", "/api/products/categories/", "/api/transactions/"}) {
+    for (const char* list :
+         {"/api/orders/", "/api/menus/categories/", "/api/routes/", "/api/addresses/", "/api/companies/",
+          "/api/products/", "/api/products/categories/", "/api/transactions/"}) {
         QTest::newRow(list) << QByteArray("GET") << QString::fromLatin1(list) + r << QByteArray();
     }
     const QString order = "/api/orders/" + QString::number(m_other.order);
-    QTest::newRow("status of its order") << QByteArray("POST") << order + "/update-statut"
-                                         << QByteArray(R"({"statut":"cancelled"})");
+    QTest::newRow("status of its order")
+        << QByteArray("POST") << order + "/update-statut" << QByteArray(R"({"statut":"cancelled"})");
     QTest::newRow("seats of its order") << QByteArray("POST") << order + "/return-seats"
                                         << QByteArray(R"({"statut":"delivered","returned_seats":[]})");
-    QTest::newRow("order for it") << QByteArray("POST") << QStringLiteral("/api/orders")
-                                  << QByteArray(R"({"restaurant_id":")" + r + R"(","type":"personal",)"
-                                                R"("delivery_address":"x","total_amount":"1.0","items":[{"menu_id":1,)"
-                                                R"("quantity":1.0,"unit_price":1.0}],"customer_name":"a","customer_phone":"1"})");
+    QTest::newRow("order for it")
+        << QByteArray("POST") << QStringLiteral("/api/orders")
+        << QByteArray(R"({"restaurant_id":")" + r +
+                      R"(","type":"personal",)"
+                      R"("delivery_address":"x","total_amount":"1.0","items":[{"menu_id":1,)"
+                      R"("quantity":1.0,"unit_price":1.0}],"customer_name":"a","customer_phone":"1"})");
     QTest::newRow("order with its menu")
         << QByteArray("POST") << QStringLiteral("/api/orders")
         << QByteArray(R"({"restaurant_id":"1","type":"personal","delivery_address":"x","total_amount":"1.0",)"
-                      R"("items":[{"menu_id":)" + QByteArray::number(m_other.menu) +
+                      R"("items":[{"menu_id":)" +
+                      QByteArray::number(m_other.menu) +
                       R"(,"quantity":1.0,"unit_price":1.0}],"customer_name":"a","customer_phone":"1"})");
     QTest::newRow("purchase of its product")
         << QByteArray("POST") << QStringLiteral("/api/transactions")
         << QByteArray(R"({"restaurant_id":"1","type":"purchase","total_amount":"5.0","paid_amount":"5.0",)"
-                      R"("discount":"0.0","details":[{"product_id":)" + QByteArray::number(m_other.product) +
-                      R"(,"quantity":1,"unit_price":5.0}]})");
+                      R"("discount":"0.0","details":[{"product_id":)" +
+                      QByteArray::number(m_other.product) + R"(,"quantity":1,"unit_price":5.0}]})");
     QTest::newRow("product in its category")
         << QByteArray("POST") << QStringLiteral("/api/products")
         << QByteArray("restaurant_id=1&product_category_id=" + QByteArray::number(m_other.productCategory) +
@@ -158,7 +170,8 @@ void TestDevServer::anotherRestaurantIsRefused() {
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     const QByteArray type = body.startsWith('{') ? "application/json" : "application/x-www-form-urlencoded";
-    const Answer answer = call(m_server.baseUrl(), method, path, body, body.isEmpty() ? QByteArray() : type, m_token);
+    const Answer answer =
+        call(m_server.baseUrl(), method, path, body, body.isEmpty() ? QByteArray() : type, m_token);
     QCOMPARE(answer.status, 403);
     QVERIFY(answer.json()["message"].is_string());
 }
@@ -176,14 +189,15 @@ void TestDevServer::validationErrorsKeepFormOrder() {
     QCOMPARE(keys, (std::vector<std::string>{"total_amount", "items", "vehicule_id", "collector_name"}));
     QCOMPARE(orderBody["message"], orderBody["errors"]["total_amount"][0]);
 
-    const Answer notJson = call(m_server.baseUrl(), "POST", "/api/transactions", "{not json", "application/json",
-                                m_token);
+    const Answer notJson =
+        call(m_server.baseUrl(), "POST", "/api/transactions", "{not json", "application/json", m_token);
     QCOMPARE(notJson.status, 422);
     QVERIFY(notJson.json()["errors"].contains("details"));
 
     // This one request carries its error as one text.
-    const Answer category = call(m_server.baseUrl(), "POST", "/api/products/categories",
-                                 "restaurant_id=1&name=+&description=", "application/x-www-form-urlencoded", m_token);
+    const Answer category =
+        call(m_server.baseUrl(), "POST", "/api/products/categories",
+             "restaurant_id=1&name=+&description=", "application/x-www-form-urlencoded", m_token);
     QCOMPARE(category.status, 422);
     QVERIFY(category.json()["errors"].is_string());
 }
@@ -195,7 +209,8 @@ void TestDevServer::logosArePublicImages() {
     const Json companyList = companies.json()["companies"];
     QString companyLogo;
     for (const Json& company : companyList) {
-        if (company["logo_url"].is_string()) companyLogo = QString::fromStdString(company["logo_url"].get<std::string>());
+        if (company["logo_url"].is_string())
+            companyLogo = QString::fromStdString(company["logo_url"].get<std::string>());
     }
     QVERIFY(companyLogo.startsWith(m_server.baseUrl()));
 
@@ -213,9 +228,9 @@ void TestDevServer::restartKeepsCommittedDataAndNoSecretInClear() {
     DevServerProcess first;
     QVERIFY(first.start(path, {"--seed", "demo", "--demo-password", kPassword}));
     const QString token = signIn(first.baseUrl());
-    const Answer created = call(first.baseUrl(), "POST", "/api/products/categories",
-                                "restaurant_id=1&name=Conserves&description=", "application/x-www-form-urlencoded",
-                                token);
+    const Answer created =
+        call(first.baseUrl(), "POST", "/api/products/categories",
+             "restaurant_id=1&name=Conserves&description=", "application/x-www-form-urlencoded", token);
     QCOMPARE(created.status, 200);
     QVERIFY(first.stop());
 

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "devserver/devserver_process.h"
+#include "test_registry.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

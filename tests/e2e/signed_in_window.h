@@ -7,7 +7,7 @@
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "views/auth/login_screen.h"
-#include "views/composants/form_field.h"
+#include "views/components/form_field.h"
 #include "views/constants.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
@@ -22,9 +22,11 @@
 class SignedInWindow {
 public:
     SignedInWindow(const QString& baseUrl, const QString& username) {
-        auto preferences = std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
-        m_client = ApiClient::create(baseUrl, std::make_unique<SessionStore>(std::move(preferences),
-                                                                             std::make_unique<MemorySecretStore>()));
+        auto preferences =
+            std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
+        m_client = ApiClient::create(
+            baseUrl,
+            std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
         ApiClient::setCurrent(m_client.get());
         m_providers = std::make_unique<ProviderScope>();
         m_window.resize(constants::kWindowWidth, constants::kWindowHeight);
@@ -41,7 +43,8 @@ public:
 
     // Waits for the main screen; false when it did not come.
     bool signedIn() {
-        return QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; }, 15000);
+        return QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; },
+                               15000);
     }
     [[nodiscard]] QWidget& window() { return m_window; }
 

@@ -1,5 +1,4 @@
 // Sign in, see the account tab, sign out — against the reference backend.
-#include "test_registry.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
 #include "providers/provider_container.h"
@@ -7,11 +6,12 @@
 #include "services/base_service.h"
 #include "services/session_store.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 #include "views/account/account_screen.h"
 #include "views/auth/login_screen.h"
-#include "views/composants/bottom_nav_bar.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/form_field.h"
+#include "views/components/bottom_nav_bar.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/form_field.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
 
@@ -47,15 +47,17 @@ void TestAccountFlow::initTestCase() {
     QVERIFY(_dir.isValid());
     _server.setProgram(QStringLiteral(MESTIVA_DEVSERVER_PATH));
     _server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                          _dir.filePath(QStringLiteral("e2e.sqlite")), QStringLiteral("--seed"), QStringLiteral("demo")});
+                          _dir.filePath(QStringLiteral("e2e.sqlite")), QStringLiteral("--seed"),
+                          QStringLiteral("demo")});
     _server.setProcessChannelMode(QProcess::SeparateChannels);
     _server.start();
     QVERIFY2(_server.waitForStarted(10000), qPrintable(_server.errorString()));
     // The backend tells its port on its first line of output.
     const QRegularExpression listening(QStringLiteral(R"(listening on (http://\S+))"));
     QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += _server.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (output += _server.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()),
+        30000);
     _baseUrl = listening.match(QString::fromUtf8(output)).captured(1);
 #endif
 }
@@ -68,10 +70,12 @@ void TestAccountFlow::cleanupTestCase() {
 
 void TestAccountFlow::signInSeeAccountSignOut() {
     QTemporaryDir sessionDir;
-    auto preferences = std::make_unique<SettingsPreferences>(sessionDir.filePath(QStringLiteral("session.ini")));
+    auto preferences =
+        std::make_unique<SettingsPreferences>(sessionDir.filePath(QStringLiteral("session.ini")));
     SettingsPreferences* store = preferences.get();
     std::unique_ptr<ApiClient> client = ApiClient::create(
-        _baseUrl, std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
+        _baseUrl,
+        std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
     QVERIFY(client);
     ApiClient::setCurrent(client.get());
     // Goes after the window and the holders, before the client.
@@ -88,7 +92,8 @@ void TestAccountFlow::signInSeeAccountSignOut() {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(), QStringLiteral("admin"));
+    QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(),
+                     QStringLiteral("admin"));
     QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
     QTest::keyClicks(password, QStringLiteral("demo1234"));
     QTest::keyClick(password, Qt::Key_Return);

@@ -1,5 +1,4 @@
 // The application's own request functions and readers against the reference backend.
-#include "test_registry.h"
 #include "devserver/devserver_process.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
@@ -18,6 +17,7 @@
 #include "services/utilities/route_service.h"
 #include "services/utilities/send_mail_service.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -66,10 +66,11 @@ private:
 
 void TestDevServerContract::initTestCase() {
     QVERIFY(m_dir.isValid());
-    QVERIFY(m_server.start(m_dir.filePath("contract.sqlite"), {"--seed", "demo", "--demo-password", kPassword}));
-    m_client = ApiClient::create(m_server.baseUrl(), std::make_unique<SessionStore>(
-                                                         std::make_unique<MemoryPreferences>(),
-                                                         std::make_unique<MemorySecretStore>()));
+    QVERIFY(
+        m_server.start(m_dir.filePath("contract.sqlite"), {"--seed", "demo", "--demo-password", kPassword}));
+    m_client = ApiClient::create(m_server.baseUrl(),
+                                 std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(),
+                                                                std::make_unique<MemorySecretStore>()));
     QVERIFY(m_client);
     ApiClient::setCurrent(m_client.get());
 }
@@ -172,8 +173,8 @@ void TestDevServerContract::signInAndReadEveryList() {
     bool sale = false, purchase = false;
     for (const Transaction& transaction : *transactions.data) {
         sale |= transaction.type == QStringLiteral("sale") && transaction.order.has_value();
-        purchase |= transaction.type == QStringLiteral("purchase") && !transaction.transactionItems.isEmpty() &&
-                    transaction.transactionItems.first().product;
+        purchase |= transaction.type == QStringLiteral("purchase") &&
+                    !transaction.transactionItems.isEmpty() && transaction.transactionItems.first().product;
     }
     QVERIFY(sale && purchase);
 }
@@ -213,9 +214,8 @@ void TestDevServerContract::busOrderIsCreatedDeliveredWithReturnsAndSold() {
 
     // The sale leaves out the returned meal.
     const auto transactions = waitFor(transaction_service::getTransactions(), 20000);
-    const auto sale = std::find_if(transactions.data->cbegin(), transactions.data->cend(), [&](const Transaction& t) {
-        return t.order && t.order->id == order.id;
-    });
+    const auto sale = std::find_if(transactions.data->cbegin(), transactions.data->cend(),
+                                   [&](const Transaction& t) { return t.order && t.order->id == order.id; });
     QVERIFY(sale != transactions.data->cend());
     QCOMPARE(sale->totalAmount.toDouble(), total - first.price->toDouble());
 
@@ -229,18 +229,19 @@ void TestDevServerContract::personalOrderTeachesItsAddressAndCanBeCancelled() {
     const Menu menu = pricedMenu(1);
     OrderItem item = line(menu, QString(), 1);
     item.seatNumbers.reset();
-    const auto created = waitFor(order_service::creatIndividualOrder(
-        "Hôtel Terrou-Bi, chambre 12", 0, "Sans piment", {item}, "Jean Mendy", "+221 77 000 00 00",
-        menu.price->toDouble()));
+    const auto created = waitFor(
+        order_service::creatIndividualOrder("Hôtel Terrou-Bi, chambre 12", 0, "Sans piment", {item},
+                                            "Jean Mendy", "+221 77 000 00 00", menu.price->toDouble()));
     QVERIFY2(!created.error, qPrintable(created.error.value_or("")));
     QCOMPARE(created.data->type, QStringLiteral("personal"));
     QCOMPARE(created.data->customer->name, QStringLiteral("Jean Mendy"));
     QCOMPARE(created.data->deliveryAddress, QStringLiteral("Hôtel Terrou-Bi, chambre 12"));
 
     const auto addresses = waitFor(address_service::getAddresses());
-    const bool known = std::any_of(addresses.data->cbegin(), addresses.data->cend(), [](const Addresse& address) {
-        return address.address == QStringLiteral("Hôtel Terrou-Bi, chambre 12");
-    });
+    const bool known =
+        std::any_of(addresses.data->cbegin(), addresses.data->cend(), [](const Addresse& address) {
+            return address.address == QStringLiteral("Hôtel Terrou-Bi, chambre 12");
+        });
     QVERIFY(known);
 
     const auto cancelled = waitFor(order_service::changeOrderStatut(*created.data->id, "cancelled"));
@@ -255,14 +256,15 @@ void TestDevServerContract::stockRecordsAreCreatedAndPurchasesRaiseStock() {
     QVERIFY2(!category.error, qPrintable(category.error.value_or("")));
     QCOMPARE(category.data->name, QStringLiteral("Conserves"));
 
-    const auto product = waitFor(product_service::creatProduct(*category.data->id, "Tomate concentrée", "", "product",
-                                                               750, 0));
+    const auto product = waitFor(
+        product_service::creatProduct(*category.data->id, "Tomate concentrée", "", "product", 750, 0));
     QVERIFY2(!product.error, qPrintable(product.error.value_or("")));
     QCOMPARE(product.data->category->name, QStringLiteral("Conserves"));
     QCOMPARE(product.data->stock.toDouble(), 0.0);
 
     const auto purchase = waitFor(transaction_service::creatTransaction(
-        {PurchaseLine{*product.data->id, qint64(3), 750}, PurchaseLine{*product.data->id, 0.5, 750}}, 2625, 2625, 0));
+        {PurchaseLine{*product.data->id, qint64(3), 750}, PurchaseLine{*product.data->id, 0.5, 750}}, 2625,
+        2625, 0));
     QVERIFY2(!purchase.error, qPrintable(purchase.error.value_or("")));
     QCOMPARE(purchase.data->type, QStringLiteral("purchase"));
     QCOMPARE(purchase.data->transactionItems.size(), 2);
@@ -276,7 +278,8 @@ void TestDevServerContract::stockRecordsAreCreatedAndPurchasesRaiseStock() {
     // Creation errors: the category request shows the server's own text, the others the generic one.
     const auto duplicate = waitFor(product_category_service::addProductCategory("Conserves", ""));
     QCOMPARE(duplicate.error, QStringLiteral("Cette catégorie existe déjà."));
-    const auto badProduct = waitFor(product_service::creatProduct(*category.data->id, "", "", "product", -1, 0));
+    const auto badProduct =
+        waitFor(product_service::creatProduct(*category.data->id, "", "", "product", -1, 0));
     QCOMPARE(badProduct.error, errors::kGeneric);
 }
 
@@ -304,12 +307,15 @@ void TestDevServerContract::refusals() {
 
 void TestDevServerContract::passwordChangeKeepsTheSessionUntilSignOut() {
     signIn("agent");
-    const auto mismatch = waitFor(user_service::changePassword(kPassword, "nouveau-secret", "autre-secret"), kSlow);
+    const auto mismatch =
+        waitFor(user_service::changePassword(kPassword, "nouveau-secret", "autre-secret"), kSlow);
     QCOMPARE(mismatch.error, QStringLiteral("La confirmation ne correspond pas au nouveau mot de passe."));
-    const auto wrongCurrent = waitFor(user_service::changePassword("faux", "nouveau-secret", "nouveau-secret"), kSlow);
+    const auto wrongCurrent =
+        waitFor(user_service::changePassword("faux", "nouveau-secret", "nouveau-secret"), kSlow);
     QCOMPARE(wrongCurrent.error, QStringLiteral("Le mot de passe actuel est incorrect."));
 
-    const auto changed = waitFor(user_service::changePassword(kPassword, "nouveau-secret", "nouveau-secret"), kSlow);
+    const auto changed =
+        waitFor(user_service::changePassword(kPassword, "nouveau-secret", "nouveau-secret"), kSlow);
     QVERIFY2(!changed.error, qPrintable(changed.error.value_or("")));
     QVERIFY(changed.message);
 
@@ -324,7 +330,8 @@ void TestDevServerContract::passwordChangeKeepsTheSessionUntilSignOut() {
 }
 
 void TestDevServerContract::registrationRequestIsAccepted() {
-    const auto sent = waitFor(send_mail_service::sendMailRegistForgot("Nom : Fall\nTéléphone : 77 000 00 00"));
+    const auto sent =
+        waitFor(send_mail_service::sendMailRegistForgot("Nom : Fall\nTéléphone : 77 000 00 00"));
     QVERIFY2(!sent.error, qPrintable(sent.error.value_or("")));
     QVERIFY(sent.message);
     QCOMPARE(waitFor(send_mail_service::sendMailRegistForgot("")).error,

@@ -1,7 +1,5 @@
 // Follow orders through their statuses on the order tab, against the reference backend.
-#include "test_registry.h"
 #include "../devserver/devserver_process.h"
-#include "support/screenshot.h"
 #include "e2e/signed_in_window.h"
 #include "models/order_status.h"
 #include "platform/memory_secret_store.h"
@@ -10,19 +8,21 @@
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
+#include "support/screenshot.h"
+#include "test_registry.h"
 #include "views/auth/login_screen.h"
-#include "views/command/commande_bus_detail_screen.h"
-#include "views/command/commandes_screen.h"
-#include "views/command/order_card_delegate.h"
-#include "views/command/order_list_model.h"
-#include "views/command/returned_seats_sheet.h"
-#include "views/composants/bottom_nav_bar.h"
-#include "views/composants/choice_chip.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/form_field.h"
-#include "views/composants/primary_button.h"
+#include "views/components/bottom_nav_bar.h"
+#include "views/components/choice_chip.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/form_field.h"
+#include "views/components/primary_button.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
+#include "views/orders/commande_bus_detail_screen.h"
+#include "views/orders/commandes_screen.h"
+#include "views/orders/order_card_delegate.h"
+#include "views/orders/order_list_model.h"
+#include "views/orders/returned_seats_sheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,10 +47,15 @@ public:
         if (!signedIn()) return false;
         master = static_cast<MasterAppScreen*>(navigator->top());
         QTest::mouseClick(master->bottomBar()->tabButton(1), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return qobject_cast<CommandesScreen*>(master->currentTabScreen()) != nullptr; });
+        return QTest::qWaitFor(
+            [&] { return qobject_cast<CommandesScreen*>(master->currentTabScreen()) != nullptr; });
     }
-    [[nodiscard]] CommandesScreen* screen() const { return static_cast<CommandesScreen*>(master->currentTabScreen()); }
-    [[nodiscard]] QListView* list() const { return screen()->findChild<QListView*>(QStringLiteral("orderList")); }
+    [[nodiscard]] CommandesScreen* screen() const {
+        return static_cast<CommandesScreen*>(master->currentTabScreen());
+    }
+    [[nodiscard]] QListView* list() const {
+        return screen()->findChild<QListView*>(QStringLiteral("orderList"));
+    }
     [[nodiscard]] OrderListModel* model() const { return qobject_cast<OrderListModel*>(list()->model()); }
     [[nodiscard]] bool listShown() const { return orderProvider().state().hasData(); }
 
@@ -77,7 +82,8 @@ public:
     }
     void answerYes() {
         ChoiceDialog* dialog = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = window().findChild<ChoiceDialog*>()) && dialog->isVisible(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (dialog = window().findChild<ChoiceDialog*>()) && dialog->isVisible(); }));
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             if (button->text() == QStringLiteral("Oui")) QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -97,7 +103,8 @@ class TestOrderFlow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("orders.sqlite")), {QStringLiteral("--seed"), QStringLiteral("demo")}));
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("orders.sqlite")),
+                               {QStringLiteral("--seed"), QStringLiteral("demo")}));
     }
 
     void adminDeliversReturnsAndCancels() {
@@ -113,16 +120,21 @@ private slots:
         const int busRow = tab.firstOf(order_type::kBus);
         QVERIFY(busRow >= 0);
         const Order bus = tab.model()->orderAt(busRow);
-        const QString seat = ReturnedSeatsSheet::returnedSeats(bus.orderItems->first().seatNumbers.value_or(QString())).value(0);
+        const QString seat =
+            ReturnedSeatsSheet::returnedSeats(bus.orderItems->first().seatNumbers.value_or(QString()))
+                .value(0);
         QVERIFY(!seat.isEmpty());
         tab.press(busRow, Action::DeliverWithReturn);
         ReturnedSeatsSheet* sheet = nullptr;
         QTRY_VERIFY((sheet = tab.window().findChild<ReturnedSeatsSheet*>()) != nullptr);
-        QTest::keyClicks(sheet->findChild<FormField*>(QStringLiteral("returnedSeatsField"))->lineEdit(), seat);
-        QTest::mouseClick(sheet->findChild<BusyButton*>(QStringLiteral("saveReturnsButton"))->button(), Qt::LeftButton);
+        QTest::keyClicks(sheet->findChild<FormField*>(QStringLiteral("returnedSeatsField"))->lineEdit(),
+                         seat);
+        QTest::mouseClick(sheet->findChild<BusyButton*>(QStringLiteral("saveReturnsButton"))->button(),
+                          Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!tab.window().findChild<ReturnedSeatsSheet*>(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(tab.statusOf(*bus.id), QString(order_status::kDelivered), 15000);
-        for (const OrderItem& line : *orderProvider().state().data()[*orderProvider().index()->rowOf(*bus.id)].orderItems) {
+        for (const OrderItem& line :
+             *orderProvider().state().data()[*orderProvider().index()->rowOf(*bus.id)].orderItems) {
             for (const OrderItemSeat& each : line.orderItemSeats)
                 if (each.seatNumber == seat) QCOMPARE(each.statut, QString(order_status::kSeatReturned));
         }
@@ -141,12 +153,14 @@ private slots:
         QTRY_VERIFY((details = qobject_cast<CommandeBusDetailScreen*>(tab.navigator->top())) != nullptr);
         QCOMPARE(details->orderId(), *bus.id);
         QStringList returned;
-        for (QLabel* label : details->findChildren<QLabel*>(QStringLiteral("lineReturned"))) returned << label->text();
+        for (QLabel* label : details->findChildren<QLabel*>(QStringLiteral("lineReturned")))
+            returned << label->text();
         testing::screenshot(&tab.window(), QStringLiteral("commande-details"));
         QVERIFY2(returned.contains(QStringLiteral("Non livrées : ") + seat), qPrintable(returned.join(u'|')));
         QTest::keyClick(details, Qt::Key_Escape);
         QTRY_VERIFY(tab.navigator->top() == tab.master);
-        QTest::mouseClick(tab.screen()->findChild<ChoiceChip*>(QStringLiteral("chip En attente")), Qt::LeftButton);
+        QTest::mouseClick(tab.screen()->findChild<ChoiceChip*>(QStringLiteral("chip En attente")),
+                          Qt::LeftButton);
 
         // A plain delivery, then a cancellation.
         QTRY_VERIFY(tab.model()->rowCount() >= 2);

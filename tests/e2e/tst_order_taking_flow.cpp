@@ -1,6 +1,4 @@
 // Take a bus order and a personal order with the keyboard, against the reference backend.
-#include "test_registry.h"
-#include "support/screenshot.h"
 #include "../devserver/devserver_process.h"
 #include "e2e/signed_in_window.h"
 #include "platform/memory_secret_store.h"
@@ -9,14 +7,16 @@
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
+#include "support/screenshot.h"
+#include "test_registry.h"
 #include "views/auth/login_screen.h"
 #include "views/companies/companies_screen.h"
-#include "views/composants/form_field.h"
-#include "views/composants/bottom_nav_bar.h"
+#include "views/components/bottom_nav_bar.h"
+#include "views/components/form_field.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
-#include "views/order_taking/menu_chip_group.h"
 #include "views/order_taking/bus_cmd_screen.h"
+#include "views/order_taking/menu_chip_group.h"
 #include "views/order_taking/perso_cmd_screen.h"
 
 #include <QApplication>
@@ -44,10 +44,14 @@ public:
     template <typename Form>
     Form* openForm(const char* card) {
         QApplication::setActiveWindow(&window());  // back from a dialog
-        for (int i = 0; i < 30 && QApplication::focusWidget() != navigator->top()->findChild<QWidget*>(QLatin1String(card)); ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), Qt::Key_Tab);
+        for (int i = 0; i < 30 && QApplication::focusWidget() !=
+                                      navigator->top()->findChild<QWidget*>(QLatin1String(card));
+             ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(),
+                            Qt::Key_Tab);
         key(Qt::Key_Return);
-        if (!QTest::qWaitFor([&] { return qobject_cast<Form*>(navigator->top()) != nullptr; })) return nullptr;
+        if (!QTest::qWaitFor([&] { return qobject_cast<Form*>(navigator->top()) != nullptr; }))
+            return nullptr;
         auto* form = static_cast<Form*>(navigator->top());
         if (!QTest::qWaitFor([&] { return form->template findChild<MenuChipGroup*>()->count() > 0; }, 15000))
             return nullptr;
@@ -55,7 +59,8 @@ public:
     }
     void snap(const char* name) { testing::screenshot(&window(), QLatin1String(name)); }
     [[nodiscard]] QString snackBar() const {
-        const auto* text = const_cast<Counter*>(this)->window().findChild<QLabel*>(QStringLiteral("snackBarText"));
+        const auto* text =
+            const_cast<Counter*>(this)->window().findChild<QLabel*>(QStringLiteral("snackBarText"));
         return text && text->parentWidget()->isVisible() ? text->text() : QString();
     }
     [[nodiscard]] static const Order* find(const std::function<bool(const Order&)>& test) {
@@ -64,7 +69,6 @@ public:
             if (test(order)) return &order;
         return nullptr;
     }
-
 };
 
 }  // namespace
@@ -75,7 +79,8 @@ class TestOrderTakingFlow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("taking.sqlite")), {QStringLiteral("--seed"), QStringLiteral("demo")}));
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("taking.sqlite")),
+                               {QStringLiteral("--seed"), QStringLiteral("demo")}));
     }
 
     void busAndPersonalOrdersWithTheKeyboard() {
@@ -84,8 +89,10 @@ private slots:
 
         auto* bus = counter.openForm<BusCmdScreen>("busCard");
         QVERIFY(bus);
-        QTRY_VERIFY_WITH_TIMEOUT(bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(), 15000);
-        QTRY_COMPARE(QApplication::focusWidget(), bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
+        QTRY_VERIFY_WITH_TIMEOUT(bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(),
+                                 15000);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
         Counter::key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<CompanyCard*>(QApplication::focusWidget()
                                                                 ? QApplication::focusWidget()->parentWidget()
@@ -117,8 +124,8 @@ private slots:
                                      return order.trip && order.trip->collectorName == u"Moussa E2E";
                                  }),
                                  15000);
-        const Order* busOrder =
-            Counter::find([](const Order& order) { return order.trip && order.trip->collectorName == u"Moussa E2E"; });
+        const Order* busOrder = Counter::find(
+            [](const Order& order) { return order.trip && order.trip->collectorName == u"Moussa E2E"; });
         QCOMPARE(busOrder->orderItems->size(), qsizetype(2));
 
         Counter::key(Qt::Key_Escape);  // vehicle and collector stay: it asks first
@@ -132,7 +139,8 @@ private slots:
         const QString place = QStringLiteral("Villa E2E, Almadies");
         auto* perso = counter.openForm<PersoCmdScreen>("persoCard");
         QVERIFY(perso);
-        QTRY_VERIFY_WITH_TIMEOUT(perso->findChild<QLineEdit*>(QStringLiteral("placeField"))->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(perso->findChild<QLineEdit*>(QStringLiteral("placeField"))->isVisible(),
+                                 15000);
         QTRY_COMPARE(QApplication::focusWidget(), field(perso));
         Counter::keys(QStringLiteral("Client E2E"));
         Counter::key(Qt::Key_Return);
@@ -147,7 +155,8 @@ private slots:
         counter.snap("personal-order");
         Counter::key(Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(perso->commandes().isEmpty(), 15000);
-        QVERIFY(Counter::find([](const Order& order) { return order.customer && order.customer->name == u"Client E2E"; }));
+        QVERIFY(Counter::find(
+            [](const Order& order) { return order.customer && order.customer->name == u"Client E2E"; }));
 
         // The typed place is now a known address.
         QLineEdit* placeField = perso->findChild<QLineEdit*>(QStringLiteral("placeField"));
@@ -164,12 +173,14 @@ private slots:
         QVERIFY(counter.signedIn());
         auto* master = static_cast<MasterAppScreen*>(counter.navigator->top());
         QTest::mouseClick(master->bottomBar()->tabButton(3), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!master->currentTabScreen()->findChildren<QLabel*>(QStringLiteral("categoryTitle")).isEmpty(),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !master->currentTabScreen()->findChildren<QLabel*>(QStringLiteral("categoryTitle")).isEmpty(),
+            15000);
         counter.snap("menus");
         QTest::mouseClick(master->bottomBar()->tabButton(4), Qt::LeftButton);
         QWidget* partners = nullptr;
-        QTRY_VERIFY((partners = master->currentTabScreen()->findChild<QWidget*>(QStringLiteral("companiesRow"))) != nullptr);
+        QTRY_VERIFY((partners = master->currentTabScreen()->findChild<QWidget*>(
+                         QStringLiteral("companiesRow"))) != nullptr);
         partners->setFocus();
         Counter::key(Qt::Key_Return);
         QTRY_VERIFY(qobject_cast<CompaniesScreen*>(counter.navigator->top()));

@@ -1,11 +1,9 @@
 // An order's receipt from its details screen, against the reference backend: the restaurant and its
 // logo as the backend serves them, the shared file, and both print formats.
-#include "test_registry.h"
 #include "../devserver/devserver_process.h"
 #include "models/order_status.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
-#include "platform/receipt_platform_fakes.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
@@ -13,10 +11,12 @@
 #include "services/base_service.h"
 #include "services/session_store.h"
 #include "support/pdf_tools.h"
+#include "support/receipt_platform_fakes.h"
 #include "support/screenshot.h"
 #include "support/wait_for.h"
-#include "views/command/commande_bus_detail_screen.h"
+#include "test_registry.h"
 #include "views/navigator.h"
+#include "views/orders/commande_bus_detail_screen.h"
 #include "views/receipt/receipt_content.h"
 
 #include <QDir>
@@ -47,9 +47,11 @@ private slots:
     void initTestCase() {
         if (!testing::hasPoppler()) QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
         QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("receipt.sqlite")), {QStringLiteral("--seed"), QStringLiteral("demo")}));
-        m_client = ApiClient::create(m_server.baseUrl(), std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(),
-                                                                                         std::make_unique<MemorySecretStore>()));
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("receipt.sqlite")),
+                               {QStringLiteral("--seed"), QStringLiteral("demo")}));
+        m_client = ApiClient::create(m_server.baseUrl(),
+                                     std::make_unique<SessionStore>(std::make_unique<MemoryPreferences>(),
+                                                                    std::make_unique<MemorySecretStore>()));
         QVERIFY(m_client);
         ApiClient::setCurrent(m_client.get());
     }
@@ -60,8 +62,10 @@ private slots:
     }
 
     void busOrderReceiptFromItsDetails() {
-        const auto answer = waitFor(auth_service::login(QStringLiteral("admin"), QStringLiteral("demo1234")), kSlow);
-        QVERIFY2(answer.token && answer.data && answer.data->restaurant, qPrintable(answer.error.value_or(QString())));
+        const auto answer =
+            waitFor(auth_service::login(QStringLiteral("admin"), QStringLiteral("demo1234")), kSlow);
+        QVERIFY2(answer.token && answer.data && answer.data->restaurant,
+                 qPrintable(answer.error.value_or(QString())));
         waitFor(base_service::setToken(*answer.token));
         waitFor(base_service::setRestaurantId(answer.data->restaurant->id.value_or(0)));
         const Restaurant restaurant = *answer.data->restaurant;
@@ -82,7 +86,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(orderProvider().state().hasData(), kSlow);
         std::optional<Order> bus;
         for (const Order& each : orderProvider().state().data())
-            if (each.type == order_type::kBus && each.statut != order_status::kCancelled && each.id) bus = each;
+            if (each.type == order_type::kBus && each.statut != order_status::kCancelled && each.id)
+                bus = each;
         QVERIFY(bus);
 
         QWidget window;
@@ -101,10 +106,12 @@ private slots:
 
         const QString text = testing::pdfText(pdf);
         const auto [first, second] = receipt::nameLines(*restaurant.name);
-        for (const QString& each : {first, second, QStringLiteral("Commande #") + bus->orderRef.value_or(QString()),
-                                    QStringLiteral("Commande bus"), QStringLiteral("Total: ") + bus->totalAmount + " FCFA"})
+        for (const QString& each :
+             {first, second, QStringLiteral("Commande #") + bus->orderRef.value_or(QString()),
+              QStringLiteral("Commande bus"), QStringLiteral("Total: ") + bus->totalAmount + " FCFA"})
             QVERIFY2(text.contains(each), qPrintable(each + u'\n' + text));
-        QCOMPARE(testing::pdfImageSizes(pdf), QStringList{QStringLiteral("%1x%2").arg(served.width()).arg(served.height())});
+        QCOMPARE(testing::pdfImageSizes(pdf),
+                 QStringList{QStringLiteral("%1x%2").arg(served.width()).arg(served.height())});
 
         QTest::mouseClick(details->findChild<QPushButton*>(QStringLiteral("printButton")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(print.documents.size(), 1, kSlow);

@@ -1,19 +1,19 @@
 // The statistics tab against the reference backend: an admin reads today, all time, and exports;
 // an agent sees only today.
-#include "test_registry.h"
 #include "../devserver/devserver_process.h"
-#include "support/screenshot.h"
 #include "platform/memory_secret_store.h"
-#include "platform/save_file_dialog.h"
 #include "platform/settings_preferences.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "providers/transaction_provider.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
+#include "support/fake_save_file_dialog.h"
+#include "support/screenshot.h"
+#include "test_registry.h"
 #include "views/auth/login_screen.h"
-#include "views/composants/bottom_nav_bar.h"
-#include "views/composants/form_field.h"
+#include "views/components/bottom_nav_bar.h"
+#include "views/components/form_field.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
 #include "views/stats/stats_screen.h"
@@ -32,9 +32,11 @@ namespace {
 class StatsTab {
 public:
     StatsTab(const QString& baseUrl, const QString& username) {
-        auto preferences = std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
-        m_client = ApiClient::create(baseUrl, std::make_unique<SessionStore>(std::move(preferences),
-                                                                             std::make_unique<MemorySecretStore>()));
+        auto preferences =
+            std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
+        m_client = ApiClient::create(
+            baseUrl,
+            std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
         ApiClient::setCurrent(m_client.get());
         m_providers = std::make_unique<ProviderScope>();
         m_window.resize(constants::kWindowWidth, constants::kWindowHeight);
@@ -50,18 +52,22 @@ public:
     }
     // Opens the tab once signed in and waits for its figures; false when they did not come.
     bool openTab() {
-        if (!QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; }, 15000))
+        if (!QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; },
+                             15000))
             return false;
         master = static_cast<MasterAppScreen*>(navigator->top());
         QTest::mouseClick(master->bottomBar()->tabButton(2), Qt::LeftButton);
         return QTest::qWaitFor(
             [&] {
                 auto* stats = qobject_cast<StatsScreen*>(master->currentTabScreen());
-                return stats && stats->findChild<QStackedWidget*>()->currentWidget()->objectName() == QStringLiteral("statsPage");
+                return stats && stats->findChild<QStackedWidget*>()->currentWidget()->objectName() ==
+                                    QStringLiteral("statsPage");
             },
             15000);
     }
-    [[nodiscard]] StatsScreen* screen() const { return static_cast<StatsScreen*>(master->currentTabScreen()); }
+    [[nodiscard]] StatsScreen* screen() const {
+        return static_cast<StatsScreen*>(master->currentTabScreen());
+    }
     [[nodiscard]] QString figure(const QString& title) const {
         return screen()->findChild<QLabel*>(QStringLiteral("figure ") + title)->text();
     }
@@ -92,8 +98,8 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("stats.sqlite")),
-                               {QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--seed-orders"),
-                                QStringLiteral("300")}));
+                               {QStringLiteral("--seed"), QStringLiteral("demo"),
+                                QStringLiteral("--seed-orders"), QStringLiteral("300")}));
     }
 
     void adminReadsEveryPeriodAndExports() {
@@ -101,9 +107,11 @@ private slots:
         QVERIFY(tab.openTab());
         QTRY_VERIFY(tab.button("filterButton")->isVisible());
         const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        QCOMPARE(tab.screen()->findChild<QLabel*>(QStringLiteral("heading"))->text(), QStringLiteral("Date : ") + today);
+        QCOMPARE(tab.screen()->findChild<QLabel*>(QStringLiteral("heading"))->text(),
+                 QStringLiteral("Date : ") + today);
 
-        tab.screen()->setPeriod(StatsPeriod::ofRange({QDate::currentDate().addDays(-29), QDate::currentDate()}));
+        tab.screen()->setPeriod(
+            StatsPeriod::ofRange({QDate::currentDate().addDays(-29), QDate::currentDate()}));
         testing::screenshot(&tab.window(), QStringLiteral("stats"));
 
         QTest::mouseClick(tab.button("filterButton"), Qt::LeftButton);
@@ -124,9 +132,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray csv = file.readAll();
         QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
-        QVERIFY(csv.contains(QStringLiteral("Commandes Totales;%1\r\n")
-                                 .arg(orderProvider().state().data().size())
-                                 .toUtf8()));
+        QVERIFY(csv.contains(
+            QStringLiteral("Commandes Totales;%1\r\n").arg(orderProvider().state().data().size()).toUtf8()));
     }
 
     void agentSeesOnlyToday() {

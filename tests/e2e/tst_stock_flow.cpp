@@ -1,5 +1,4 @@
 // Purchases, products and categories, and the day's transactions, against the reference backend.
-#include "test_registry.h"
 #include "../devserver/devserver_process.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -11,10 +10,11 @@
 #include "services/order_service.h"
 #include "services/session_store.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 #include "views/auth/login_screen.h"
-#include "views/composants/form_field.h"
-#include "views/composants/menu_item.h"
-#include "views/composants/primary_button.h"
+#include "views/components/form_field.h"
+#include "views/components/menu_item.h"
+#include "views/components/primary_button.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -40,9 +40,11 @@ namespace {
 class SignedIn {
 public:
     explicit SignedIn(const QString& baseUrl) {
-        auto preferences = std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
-        m_client = ApiClient::create(baseUrl, std::make_unique<SessionStore>(std::move(preferences),
-                                                                             std::make_unique<MemorySecretStore>()));
+        auto preferences =
+            std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
+        m_client = ApiClient::create(
+            baseUrl,
+            std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
         ApiClient::setCurrent(m_client.get());
         m_providers = std::make_unique<ProviderScope>();
         window.resize(1100, 800);
@@ -51,13 +53,15 @@ public:
         navigator->replaceAll(login);
         window.show();
         QApplication::setActiveWindow(&window);
-        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(), QStringLiteral("admin"));
+        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(),
+                         QStringLiteral("admin"));
         QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
         QTest::keyClicks(password, QStringLiteral("demo1234"));
         QTest::keyClick(password, Qt::Key_Return);
     }
     bool ready() {
-        return QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; }, 15000);
+        return QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; },
+                               15000);
     }
     [[nodiscard]] QString snackBar() const {
         const auto* text = window.findChild<QLabel*>(QStringLiteral("snackBarText"));
@@ -92,7 +96,8 @@ class TestStockFlow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("stock.sqlite")), {QStringLiteral("--seed"), QStringLiteral("demo")}));
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("stock.sqlite")),
+                               {QStringLiteral("--seed"), QStringLiteral("demo")}));
     }
 
     // From the home tab, with the keyboard: 2,5 kg of rice; then today's transactions and the stock.
@@ -117,9 +122,10 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(app.snackBar(), QStringLiteral("Achat enregistré avec succès"), 15000);
 
-        QTRY_VERIFY_WITH_TIMEOUT(app.product(QStringLiteral("Riz brisé")) &&
-                                     app.product(QStringLiteral("Riz brisé"))->stock.toDouble() == stockBefore + 2.5,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.product(QStringLiteral("Riz brisé")) &&
+                app.product(QStringLiteral("Riz brisé"))->stock.toDouble() == stockBefore + 2.5,
+            15000);
         app.navigator->pop();
         app.navigator->push(routes::transactionsScreen());
         auto* transactions = qobject_cast<TransactionsScreen*>(app.navigator->top());
@@ -130,7 +136,8 @@ private slots:
         bool found = false;
         for (int row = 0; row < model->rowCount(); ++row) {
             const Transaction& each = model->transactionAt(row);
-            if (stock_texts::title(each) == QStringLiteral("Riz brisé") && stock_texts::amountOf(each) == Money{162500})
+            if (stock_texts::title(each) == QStringLiteral("Riz brisé") &&
+                stock_texts::amountOf(each) == Money{162500})
                 found = true;
         }
         QVERIFY(found);
@@ -142,30 +149,43 @@ private slots:
         QVERIFY(app.ready());
         auto* form = new AjoutProduitServiceScreen;
         app.navigator->push(form);
-        QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("nameField"))->lineEdit(), QStringLiteral("Charbon"));
-        QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("stockField"))->lineEdit(), QStringLiteral("4"));
-        QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("priceField"))->lineEdit(), QStringLiteral("3 500"));
-        QTest::mouseClick(form->findChild<FormField*>(QStringLiteral("categoryField"))->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("nameField"))->lineEdit(),
+                         QStringLiteral("Charbon"));
+        QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("stockField"))->lineEdit(),
+                         QStringLiteral("4"));
+        QTest::keyClicks(form->findChild<FormField*>(QStringLiteral("priceField"))->lineEdit(),
+                         QStringLiteral("3 500"));
+        QTest::mouseClick(form->findChild<FormField*>(QStringLiteral("categoryField"))->lineEdit(),
+                          Qt::LeftButton);
         CategoryProductScreen* categories = nullptr;
         QTRY_VERIFY((categories = qobject_cast<CategoryProductScreen*>(app.navigator->top())) != nullptr);
-        QTest::mouseClick(categories->findChild<QToolButton*>(QStringLiteral("addCategoryButton")), Qt::LeftButton);
+        QTest::mouseClick(categories->findChild<QToolButton*>(QStringLiteral("addCategoryButton")),
+                          Qt::LeftButton);
         FormField* name = nullptr;
-        QTRY_VERIFY((name = app.window.findChild<FormField*>(QStringLiteral("categoryNameField"))) != nullptr);
+        QTRY_VERIFY((name = app.window.findChild<FormField*>(QStringLiteral("categoryNameField"))) !=
+                    nullptr);
         QTest::keyClicks(name->lineEdit(), QStringLiteral("Combustibles"));
-        QTest::mouseClick(app.window.findChild<BusyButton*>(QStringLiteral("saveCategoryButton"))->button(), Qt::LeftButton);
+        QTest::mouseClick(app.window.findChild<BusyButton*>(QStringLiteral("saveCategoryButton"))->button(),
+                          Qt::LeftButton);
         auto* list = categories->findChild<QListView*>(QStringLiteral("categoryList"));
         int row = -1;
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (int i = 0; list->isVisible() && i < list->model()->rowCount(); ++i)
-                if (list->model()->index(i, 0).data().toString() == QStringLiteral("Combustibles")) row = i;
-            const auto* sheetName = app.window.findChild<FormField*>(QStringLiteral("categoryNameField"));
-            return row >= 0 && (!sheetName || !sheetName->isVisible());
-        }(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int i = 0; list->isVisible() && i < list->model()->rowCount(); ++i)
+                    if (list->model()->index(i, 0).data().toString() == QStringLiteral("Combustibles"))
+                        row = i;
+                const auto* sheetName = app.window.findChild<FormField*>(QStringLiteral("categoryNameField"));
+                return row >= 0 && (!sheetName || !sheetName->isVisible());
+            }(),
+            15000);
         list->scrollTo(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
         QTRY_COMPARE(app.navigator->top(), form);
-        QTRY_COMPARE(form->findChild<FormField*>(QStringLiteral("categoryField"))->text(), QStringLiteral("Combustibles"));
-        QTest::mouseClick(form->findChild<BusyButton*>(QStringLiteral("saveButton"))->button(), Qt::LeftButton);
+        QTRY_COMPARE(form->findChild<FormField*>(QStringLiteral("categoryField"))->text(),
+                     QStringLiteral("Combustibles"));
+        QTest::mouseClick(form->findChild<BusyButton*>(QStringLiteral("saveButton"))->button(),
+                          Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(app.product(QStringLiteral("Charbon")) != nullptr, 15000);
         const Product* created = app.product(QStringLiteral("Charbon"));
         QVERIFY(created->category && created->category->name == QStringLiteral("Combustibles"));
@@ -181,7 +201,8 @@ private slots:
         for (const Order& order : orderProvider().state().data())
             if (!waiting && order.statut == QStringLiteral("waiting") && order.orderRef) waiting = order;
         QVERIFY(waiting);
-        const auto response = waitFor(order_service::changeOrderStatut(*waiting->id, QStringLiteral("delivered")), 15000);
+        const auto response =
+            waitFor(order_service::changeOrderStatut(*waiting->id, QStringLiteral("delivered")), 15000);
         QVERIFY(!response.error);
         app.navigator->push(routes::transactionsScreen());
         transactionProvider().getAllTransactions();
@@ -189,7 +210,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (int row = 0; row < list->model()->rowCount(); ++row)
-                    if (list->model()->index(row, 0).data().toString() == QStringLiteral("Commande #") + *waiting->orderRef)
+                    if (list->model()->index(row, 0).data().toString() ==
+                        QStringLiteral("Commande #") + *waiting->orderRef)
                         return true;
                 return false;
             }(),

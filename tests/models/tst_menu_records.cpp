@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "models/menu_categorie.h"
+#include "test_registry.h"
 
 #include "models/json_snippet.h"
 

@@ -1,9 +1,9 @@
-#include "test_registry.h"
 #include "models/addresse.h"
 #include "models/company.h"
 #include "models/menu_categorie.h"
 #include "models/order.h"
 #include "models/order_status.h"
+#include "test_registry.h"
 
 #include "models/json_snippet.h"
 

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "models/user.h"
+#include "test_registry.h"
 
 #include "models/json_snippet.h"
 

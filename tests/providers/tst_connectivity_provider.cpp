@@ -1,8 +1,8 @@
-#include "test_registry.h"
-#include "platform/connectivity_monitor_fake.h"
 #include "platform/connectivity_monitor_system.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
+#include "support/fake_connectivity_monitor.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,13 +72,16 @@ private slots:
         QTest::addColumn<Medium>("medium");
         QTest::addColumn<ConnectionKinds>("kinds");
 
-        QTest::newRow("disconnected") << Reachability::Disconnected << Medium::WiFi << ConnectionKinds(ConnectionKind::None);
-        QTest::newRow("wifi") << Reachability::Online << Medium::WiFi << ConnectionKinds(ConnectionKind::Wifi);
-        QTest::newRow("local ethernet") << Reachability::Local << Medium::Ethernet
-                                        << ConnectionKinds(ConnectionKind::Ethernet);
-        QTest::newRow("cellular") << Reachability::Site << Medium::Cellular << ConnectionKinds(ConnectionKind::Mobile);
-        QTest::newRow("unknown medium") << Reachability::Online << Medium::Unknown
-                                        << ConnectionKinds(ConnectionKind::Other);
+        QTest::newRow("disconnected")
+            << Reachability::Disconnected << Medium::WiFi << ConnectionKinds(ConnectionKind::None);
+        QTest::newRow("wifi") << Reachability::Online << Medium::WiFi
+                              << ConnectionKinds(ConnectionKind::Wifi);
+        QTest::newRow("local ethernet")
+            << Reachability::Local << Medium::Ethernet << ConnectionKinds(ConnectionKind::Ethernet);
+        QTest::newRow("cellular") << Reachability::Site << Medium::Cellular
+                                  << ConnectionKinds(ConnectionKind::Mobile);
+        QTest::newRow("unknown medium")
+            << Reachability::Online << Medium::Unknown << ConnectionKinds(ConnectionKind::Other);
     }
 
     void systemMonitorMapsTheNetworkState() {

@@ -1,4 +1,3 @@
-#include "test_registry.h"
 #include "providers/address_provider.h"
 #include "providers/company_provider.h"
 #include "providers/menu_categorie_provider.h"
@@ -10,6 +9,7 @@
 #include "providers/transaction_provider.h"
 #include "services/error_texts.h"
 #include "support/test_backend.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -20,7 +20,8 @@ namespace {
 // Waits for the holder's first load and describes where it settled: "count:<n>" or "error:<text>".
 template <typename Holder>
 QString settled(Holder& holder) {
-    if (!QTest::qWaitFor([&holder] { return !holder.state().isLoading(); }, 5000)) return QStringLiteral("timeout");
+    if (!QTest::qWaitFor([&holder] { return !holder.state().isLoading(); }, 5000))
+        return QStringLiteral("timeout");
     if (holder.state().hasError()) return QStringLiteral("error:") + holder.state().error();
     return QStringLiteral("count:%1").arg(holder.state().data().size());
 }
@@ -51,18 +52,22 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("key");
 
-        QTest::newRow("orders") << QStringLiteral("orders") << QByteArray("/api/orders/7") << QByteArray("orders");
-        QTest::newRow("menu categories") << QStringLiteral("menu categories")
-                                         << QByteArray("/api/menus/categories/7") << QByteArray("menu_categories");
-        QTest::newRow("routes") << QStringLiteral("routes") << QByteArray("/api/routes/7") << QByteArray("routes");
+        QTest::newRow("orders") << QStringLiteral("orders") << QByteArray("/api/orders/7")
+                                << QByteArray("orders");
+        QTest::newRow("menu categories")
+            << QStringLiteral("menu categories") << QByteArray("/api/menus/categories/7")
+            << QByteArray("menu_categories");
+        QTest::newRow("routes") << QStringLiteral("routes") << QByteArray("/api/routes/7")
+                                << QByteArray("routes");
         QTest::newRow("addresses") << QStringLiteral("addresses") << QByteArray("/api/addresses/7")
                                    << QByteArray("addresses");
         QTest::newRow("companies") << QStringLiteral("companies") << QByteArray("/api/companies/7")
                                    << QByteArray("companies");
         QTest::newRow("products") << QStringLiteral("products") << QByteArray("/api/products/7")
                                   << QByteArray("products");
-        QTest::newRow("product categories") << QStringLiteral("product categories")
-                                            << QByteArray("/api/products/categories/7") << QByteArray("categories");
+        QTest::newRow("product categories")
+            << QStringLiteral("product categories") << QByteArray("/api/products/categories/7")
+            << QByteArray("categories");
         QTest::newRow("transactions") << QStringLiteral("transactions") << QByteArray("/api/transactions/7")
                                       << QByteArray("transactions");
     }
@@ -88,7 +93,8 @@ private slots:
         QTest::addColumn<QString>("error");
 
         QTest::newRow("expired token") << 401 << QByteArray("{}") << errors::kUnauthorized;
-        QTest::newRow("created is not a success") << 201 << QByteArray(R"({"orders":[]})") << errors::kGeneric;
+        QTest::newRow("created is not a success")
+            << 201 << QByteArray(R"({"orders":[]})") << errors::kGeneric;
         QTest::newRow("list key missing") << 200 << QByteArray("{}") << errors::kConnection;
     }
 

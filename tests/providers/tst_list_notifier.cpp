@@ -1,8 +1,8 @@
-#include "test_registry.h"
 #include "providers/provider_container.h"
 #include "providers/route_provider.h"
 #include "scripted_loader.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -79,7 +79,8 @@ private slots:
 
         // Call 0 is the load at creation and answers data, call 1 a reload that answers an error.
         QTest::newRow("reload ends last") << QList{0, 1} << QStringList{"loading", "data:Douala", "error:E"};
-        QTest::newRow("creation load ends last") << QList{1, 0} << QStringList{"loading", "error:E", "data:Douala"};
+        QTest::newRow("creation load ends last")
+            << QList{1, 0} << QStringList{"loading", "error:E", "data:Douala"};
     }
 
     void overlappingLoadsLastToEndWins() {

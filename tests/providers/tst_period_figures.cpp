@@ -14,7 +14,8 @@ namespace {
 
 // The statistics' rules written plainly, record by record, as a reference for the indexes.
 struct Plain {
-    qint64 orders = 0, waiting = 0, delivered = 0, cancelled = 0, revenueCents = 0, lines = 0, purchaseCents = 0;
+    qint64 orders = 0, waiting = 0, delivered = 0, cancelled = 0, revenueCents = 0, lines = 0,
+           purchaseCents = 0;
     double menus = 0;
 };
 
@@ -22,9 +23,12 @@ bool counts(const std::optional<QString>& stamp, const std::optional<DayWindow>&
     return !window || window->containsStamp(stamp);
 }
 
-qint64 centsOrZero(const QString& text) { return Money::fromText(text).value_or(Money{}).cents; }
+qint64 centsOrZero(const QString& text) {
+    return Money::fromText(text).value_or(Money{}).cents;
+}
 
-Plain plain(const QList<Order>& orders, const QList<Transaction>& transactions, std::optional<DayWindow> window) {
+Plain plain(const QList<Order>& orders, const QList<Transaction>& transactions,
+            std::optional<DayWindow> window) {
     Plain p;
     for (const Order& order : orders) {
         if (!counts(order.createdAt, window)) continue;
@@ -41,7 +45,8 @@ Plain plain(const QList<Order>& orders, const QList<Transaction>& transactions, 
         }
     }
     for (const Transaction& transaction : transactions) {
-        if (transaction.type != QStringLiteral("purchase") || !counts(transaction.createdAt, window)) continue;
+        if (transaction.type != QStringLiteral("purchase") || !counts(transaction.createdAt, window))
+            continue;
         p.purchaseCents += centsOrZero(transaction.totalAmount);
         p.lines += transaction.transactionItems.size();
     }
@@ -49,13 +54,21 @@ Plain plain(const QList<Order>& orders, const QList<Transaction>& transactions, 
 }
 
 // Stamps around the night of 31 March 2024, when Paris moves its clocks forward at 02:00.
-const QStringList kStamps{
-    "2024-03-30T22:59:59.000000Z", "2024-03-30T23:00:00.000000Z", "2024-03-31T01:30:00+01:00",
-    "2024-03-31T21:59:59Z",        "2024-03-31T22:00:00Z",        "2024-03-31 23:30:00",
-    "2024-04-01",                  "2024-04-02T12:00:00.5Z",      "hier",
-    "",                            "2024-03-29T10:00:00.000000Z", "2024-04-03T23:59:59.999999Z"};
+const QStringList kStamps{"2024-03-30T22:59:59.000000Z",
+                          "2024-03-30T23:00:00.000000Z",
+                          "2024-03-31T01:30:00+01:00",
+                          "2024-03-31T21:59:59Z",
+                          "2024-03-31T22:00:00Z",
+                          "2024-03-31 23:30:00",
+                          "2024-04-01",
+                          "2024-04-02T12:00:00.5Z",
+                          "hier",
+                          "",
+                          "2024-03-29T10:00:00.000000Z",
+                          "2024-04-03T23:59:59.999999Z"};
 const QStringList kStatuses{"waiting", "delivered", "cancelled", "in_preparation", "Delivered", "livré"};
-const QStringList kAmounts{"2500.5", "NaN", "Infinity", "1e400", "abc", "-100", "999.995", "null", "12", " 7.25 "};
+const QStringList kAmounts{"2500.5", "NaN",     "Infinity", "1e400", "abc",
+                           "-100",   "999.995", "null",     "12",    " 7.25 "};
 const QStringList kQuantities{"2", "1.5", "x", "3", "1e400", "null"};
 
 QList<Order> mixedOrders(int count) {
@@ -108,7 +121,8 @@ private slots:
         QTest::addColumn<QDate>("last");
         QTest::newRow("all time") << QDate() << QDate();
         for (int day = 29; day <= 31; ++day)
-            QTest::newRow(qPrintable(QStringLiteral("March %1").arg(day))) << QDate(2024, 3, day) << QDate(2024, 3, day);
+            QTest::newRow(qPrintable(QStringLiteral("March %1").arg(day)))
+                << QDate(2024, 3, day) << QDate(2024, 3, day);
         QTest::newRow("1 April") << QDate(2024, 4, 1) << QDate(2024, 4, 1);
         QTest::newRow("30 March to 2 April") << QDate(2024, 3, 30) << QDate(2024, 4, 2);
         QTest::newRow("a day without orders") << QDate(2023, 1, 1) << QDate(2023, 1, 1);

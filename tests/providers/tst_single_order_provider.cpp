@@ -1,9 +1,9 @@
-#include "test_registry.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "providers/single_order_provider.h"
 #include "scripted_loader.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>

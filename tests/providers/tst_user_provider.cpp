@@ -1,10 +1,10 @@
-#include "test_registry.h"
 #include "providers/provider_container.h"
 #include "providers/user_provider.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QTest>
 

@@ -1,4 +1,3 @@
-#include "test_registry.h"
 #include "services/auth_service.h"
 #include "services/error_texts.h"
 #include "services/menu/menu_service.h"
@@ -14,6 +13,7 @@
 #include "support/printers.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QtTest/QTest>
 

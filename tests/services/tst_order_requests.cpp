@@ -1,9 +1,9 @@
-#include "test_registry.h"
 #include "services/error_texts.h"
 #include "services/order_service.h"
 #include "support/printers.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QFile>
 #include <QtTest/QTest>

@@ -1,4 +1,3 @@
-#include "test_registry.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -7,6 +6,7 @@
 #include "support/printers.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
+#include "test_registry.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -219,7 +219,8 @@ void TestSessionStore::tokenLeftByAFailedRemovalIsVoid() {
     // The next start is signed out, whatever the keyring still holds.
     auto nextStart = run(0);
     QCOMPARE(waitFor(nextStart->token()), QString());
-    QCOMPARE(nextStart->preferences().integer(QStringLiteral("storedTokenVoid")).has_value(), failingRemovals >= 2);
+    QCOMPARE(nextStart->preferences().integer(QStringLiteral("storedTokenVoid")).has_value(),
+             failingRemovals >= 2);
 
     // A new sign-in's token counts again.
     waitFor(nextStart->setToken(QStringLiteral("new")));

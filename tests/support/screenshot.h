@@ -1,6 +1,7 @@
 #pragma once
 // End-to-end flows can leave pictures of what the user saw: with MESTIVA_SCREENSHOT_DIR set, each
-// call saves the window (message bars hidden) at its size as <name>.png and at the smallest window size as <name>-small.png.
+// call saves the window (message bars hidden) at its size as <name>.png and at the smallest window size as
+// <name>-small.png.
 #include "views/constants.h"
 
 #include <QApplication>

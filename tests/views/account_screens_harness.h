@@ -3,9 +3,9 @@
 // screens: type, click, answer a dialog, read the message bar.
 #include "providers/provider_container.h"
 #include "support/test_backend.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/form_field.h"
-#include "views/composants/primary_button.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/form_field.h"
+#include "views/components/primary_button.h"
 #include "views/navigator.h"
 
 #include <QAbstractButton>
@@ -47,12 +47,16 @@ public:
         return found;
     }
 
-    [[nodiscard]] QLabel* snackBarText() const { return _window.findChild<QLabel*>(QStringLiteral("snackBarText")); }
+    [[nodiscard]] QLabel* snackBarText() const {
+        return _window.findChild<QLabel*>(QStringLiteral("snackBarText"));
+    }
     [[nodiscard]] QString snackBar() const {
         const QLabel* text = snackBarText();
         return text && text->parentWidget()->isVisible() ? text->text() : QString();
     }
-    [[nodiscard]] QColor snackBarTextColor() const { return snackBarText()->palette().color(QPalette::WindowText); }
+    [[nodiscard]] QColor snackBarTextColor() const {
+        return snackBarText()->palette().color(QPalette::WindowText);
+    }
     // Read from the drawn bar, at its left edge, halfway down (clear of the rounded corners).
     [[nodiscard]] QColor snackBarBackground() const {
         QWidget* bar = snackBarText()->parentWidget();
@@ -113,7 +117,8 @@ inline void press(const QWidget* screen, const char* busyButtonName) {
 }
 
 // A user as the backend describes it, restaurant included.
-inline const QByteArray kUserJson = R"({"id":7,"name":"Awa Diop","username":"awa","phone":null,"email":"awa@x.sn",)"
-                                    R"("role":"admin","service":"cuisine","fcmtoken":null,"restaurant":{"id":3,)"
-                                    R"("name":"Chez Awa","slug":"chez-awa","description":null,"phone":"770000000",)"
-                                    R"("email":null,"address":"Dakar","logo":null,"cachet":null,"is_activated":1}})";
+inline const QByteArray kUserJson =
+    R"({"id":7,"name":"Awa Diop","username":"awa","phone":null,"email":"awa@x.sn",)"
+    R"("role":"admin","service":"cuisine","fcmtoken":null,"restaurant":{"id":3,)"
+    R"("name":"Chez Awa","slug":"chez-awa","description":null,"phone":"770000000",)"
+    R"("email":null,"address":"Dakar","logo":null,"cachet":null,"is_activated":1}})";

@@ -3,8 +3,8 @@
 // makes on them: pick a chip, type, press, read the cart.
 #include "views/account_screens_harness.h"
 
-#include "views/composants/form_field.h"
-#include "views/composants/primary_button.h"
+#include "views/components/form_field.h"
+#include "views/components/primary_button.h"
 #include "views/constants.h"
 #include "views/order_taking/menu_chip_group.h"
 #include "views/order_taking/order_form.h"
@@ -91,11 +91,14 @@ public:
     static void save(const QWidget* screen) { press(screen, "saveButton"); }
     static QStringList cardTitles(const QWidget* screen) {
         QStringList titles;
-        for (QLabel* label : screen->findChildren<QLabel*>(QStringLiteral("lineTitle"))) titles << label->text();
+        for (QLabel* label : screen->findChildren<QLabel*>(QStringLiteral("lineTitle")))
+            titles << label->text();
         return titles;
     }
     [[nodiscard]] QList<RecordedRequest> posts() { return window.requestsTo("/api/orders"); }
-    [[nodiscard]] static Json body(const RecordedRequest& request) { return Json::parse(request.body.toStdString()); }
+    [[nodiscard]] static Json body(const RecordedRequest& request) {
+        return Json::parse(request.body.toStdString());
+    }
 
     ScreenWindow window;
 };

@@ -1,11 +1,10 @@
 #pragma once
 // A signed-in session on the fake server with the receipt's platform services faked.
 #include "models/order.h"
-#include "platform/receipt_platform_fakes.h"
 #include "providers/provider_container.h"
 #include "support/png_bytes.h"
+#include "support/receipt_platform_fakes.h"
 #include "support/test_backend.h"
-
 
 namespace receipt_fixture {
 
@@ -31,7 +30,8 @@ public:
     }
 
     void signIn(const QString& restaurantName, bool withLogo = true) {
-        m_backend.server().setRoute("GET", "/api/user", ScriptedAnswer::json(200, userAnswer(restaurantName, withLogo)));
+        m_backend.server().setRoute("GET", "/api/user",
+                                    ScriptedAnswer::json(200, userAnswer(restaurantName, withLogo)));
     }
     // The backend refuses the token: no user.
     void signOut() { m_backend.server().setRoute("GET", "/api/user", ScriptedAnswer::json(401, "{}")); }
@@ -39,7 +39,8 @@ public:
 
     [[nodiscard]] int logoRequests() {
         int count = 0;
-        for (const RecordedRequest& request : m_backend.server().requests()) count += request.path == kLogoPath;
+        for (const RecordedRequest& request : m_backend.server().requests())
+            count += request.path == kLogoPath;
         return count;
     }
 

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "support/png_bytes.h"
+#include "test_registry.h"
 #include "views/account_screens_harness.h"
 
 #include "providers/user_provider.h"
@@ -10,8 +10,8 @@
 #include "views/account/change_password_screen.h"
 #include "views/account/user_info_screen.h"
 #include "views/auth/login_screen.h"
-#include "views/composants/menu_item.h"
-#include "views/composants/network_image.h"
+#include "views/components/menu_item.h"
+#include "views/components/network_image.h"
 #include "views/constants.h"
 
 #include <QPointer>
@@ -91,14 +91,16 @@ void TestAccountScreen::headerFollowsTheUserHolder_data() {
     QTest::addColumn<bool>("restaurantLogoShown");
     QTest::addColumn<QString>("name");
 
-    const QByteArray withLogo = R"({"user":{"id":7,"name":"Awa Diop","restaurant":{"id":3,"logo":"/storage/logo.png"}}})";
+    const QByteArray withLogo =
+        R"({"user":{"id":7,"name":"Awa Diop","restaurant":{"id":3,"logo":"/storage/logo.png"}}})";
     QTest::newRow("logo fetched") << 200 << withLogo << 200 << true << "Awa Diop";
     QTest::newRow("logo not fetched") << 200 << withLogo << 404 << false << "Awa Diop";
     QTest::newRow("restaurant without logo")
         << 200 << QByteArray(R"({"user":{"id":7,"name":"Awa Diop","restaurant":{"id":3,"logo":null}}})") << 0
         << false << "Awa Diop";
     QTest::newRow("user without name")
-        << 200 << QByteArray(R"({"user":{"id":7,"username":"awa","restaurant":null}})") << 0 << false << "awa";
+        << 200 << QByteArray(R"({"user":{"id":7,"username":"awa","restaurant":null}})") << 0 << false
+        << "awa";
     // The holder settles on no user: the application logo and no name line.
     QTest::newRow("no user") << 500 << QByteArray("{}") << 0 << false << "";
 }
@@ -113,8 +115,9 @@ void TestAccountScreen::headerFollowsTheUserHolder() {
     ScreenWindow window;
     window.backend().setToken(QStringLiteral("tok-42"));
     window.server().setRoute("GET", "/api/user", ScriptedAnswer::json(userStatus, userBody));
-    window.server().setRoute("GET", "/storage/logo.png",
-                             ScriptedAnswer{logoStatus, "image/png", logoStatus == 200 ? pngBytes() : "", {}});
+    window.server().setRoute(
+        "GET", "/storage/logo.png",
+        ScriptedAnswer{logoStatus, "image/png", logoStatus == 200 ? pngBytes() : "", {}});
     auto* screen = window.start(new AccountScreen);
     auto* header = screen->findChild<QWidget*>(QStringLiteral("header"));
     QVERIFY(header->isHidden());  // nothing while the holder loads
@@ -129,7 +132,8 @@ void TestAccountScreen::headerFollowsTheUserHolder() {
     QCOMPARE(picture->currentWidget()->objectName(),
              restaurantLogoShown ? QStringLiteral("restaurantLogo") : QStringLiteral("appLogo"));
     if (restaurantLogoShown)
-        QCOMPARE(screen->findChild<NetworkImage*>()->url().toString(), window.server().baseUrl() + "/storage/logo.png");
+        QCOMPARE(screen->findChild<NetworkImage*>()->url().toString(),
+                 window.server().baseUrl() + "/storage/logo.png");
     auto* nameLabel = screen->findChild<QLabel*>(QStringLiteral("nameLabel"));
     QCOMPARE(nameLabel->isHidden() ? QString() : nameLabel->text(), name);
 }
@@ -159,10 +163,10 @@ void TestAccountScreen::tabSignOut_data() {
     QTest::addColumn<bool>("success");
     QTest::addColumn<bool>("signedOut");
 
-    QTest::newRow("200, top bar") << true << 200 << QByteArray(R"({"message":"Déconnexion réussie"})") << kGoodbye
-                                  << true << true;
-    QTest::newRow("200 without message, row") << false << 200 << QByteArray("{}")
-                                              << QStringLiteral("Vous êtes déconnecté.") << true << true;
+    QTest::newRow("200, top bar") << true << 200 << QByteArray(R"({"message":"Déconnexion réussie"})")
+                                  << kGoodbye << true << true;
+    QTest::newRow("200 without message, row")
+        << false << 200 << QByteArray("{}") << QStringLiteral("Vous êtes déconnecté.") << true << true;
     // The backend no longer knows the token: the session here goes too.
     QTest::newRow("401 Unauthenticated.") << false << 401 << QByteArray(R"({"message":"Unauthenticated."})")
                                           << QStringLiteral("Unauthenticated.") << false << true;
@@ -248,8 +252,9 @@ void TestAccountScreen::informationShowsUserAndRestaurant() {
     QCOMPARE(valueOf(screen, "restaurantAddress"), QStringLiteral("Dakar"));
 
     // A user without restaurant keeps the restaurant lines, each without a value.
-    window.server().setRoute("GET", "/api/user",
-                             ScriptedAnswer::json(200, R"({"user":{"id":7,"name":"Awa Diop","restaurant":null}})"));
+    window.server().setRoute(
+        "GET", "/api/user",
+        ScriptedAnswer::json(200, R"({"user":{"id":7,"name":"Awa Diop","restaurant":null}})"));
     QTest::keyClick(&window.window(), Qt::Key_F5);
     QTRY_COMPARE(valueOf(screen, "restaurantName"), QStringLiteral("N/A"));
     QCOMPARE(valueOf(screen, "restaurantAddress"), QStringLiteral("N/A"));
@@ -276,9 +281,9 @@ void TestAccountScreen::failedReloadOffersReconnectOnlyForExpiredToken() {
     QTRY_COMPARE(valueOf(screen, "userName"), QStringLiteral("Awa Diop"));
     QTRY_COMPARE(window.requestsTo("/api/user").size(), 1);
 
-    window.server().setRoute("GET", "/api/user",
-                             drop ? ScriptedAnswer::drop()
-                                  : ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
+    window.server().setRoute(
+        "GET", "/api/user",
+        drop ? ScriptedAnswer::drop() : ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
     QTest::keyClick(&window.window(), Qt::Key_F5);
     // The network layer may repeat a GET whose connection was dropped.
     QTRY_VERIFY(window.requestsTo("/api/user").size() >= 2);
@@ -370,8 +375,9 @@ void TestAccountScreen::deletionIsOnlyAcknowledged() {
     clickRow(screen, "deleteRow");
     QTRY_VERIFY(window.openDialog());
     QVERIFY(window.answerDialog(QStringLiteral("Supprimer")));
-    QTRY_COMPARE(window.snackBar(), QStringLiteral("Votre demande de suppression de compte a bien été pris en comopte. "
-                                                   "Votre comopte sera supprimé dans les 48h qui suivront."));
+    QTRY_COMPARE(window.snackBar(),
+                 QStringLiteral("Votre demande de suppression de compte a bien été pris en comopte. "
+                                "Votre comopte sera supprimé dans les 48h qui suivront."));
     QCOMPARE(window.snackBarTextColor(), constants::kBlack);
     QCOMPARE(window.snackBarBackground(), constants::kLightGrey);
     QTest::qWait(100);
@@ -388,11 +394,16 @@ void TestAccountScreen::passwordRulesBlockTheDialog_data() {
 
     const QString tooShort = QStringLiteral("Au moins 6 caractères exigé");
     const QString differs = QStringLiteral("Mot de passe ne correspond pas");
-    QTest::newRow("current of 5") << "12345" << "nouveau1" << "nouveau1" << QStringList{tooShort, "", ""};
-    QTest::newRow("new of 5") << "ancien1" << "12345" << "12345" << QStringList{"", tooShort, ""};
+    QTest::newRow("current of 5") << "12345"
+                                  << "nouveau1"
+                                  << "nouveau1" << QStringList{tooShort, "", ""};
+    QTest::newRow("new of 5") << "ancien1"
+                              << "12345"
+                              << "12345" << QStringList{"", tooShort, ""};
     // Compared as typed, although both would be trimmed when sent.
-    QTest::newRow("confirmation with a trailing blank") << "ancien1" << "nouveau1" << "nouveau1 "
-                                                        << QStringList{"", "", differs};
+    QTest::newRow("confirmation with a trailing blank") << "ancien1"
+                                                        << "nouveau1"
+                                                        << "nouveau1 " << QStringList{"", "", differs};
 }
 
 void TestAccountScreen::passwordRulesBlockTheDialog() {
@@ -422,7 +433,8 @@ void TestAccountScreen::passwordChangeThenSignOut() {
     signIn(window);
     window.server().setRoute("POST", "/api/user/change-password",
                              ScriptedAnswer::json(200, R"({"message":"Mot de passe modifié"})"));
-    window.server().setRoute("POST", "/api/logout", ScriptedAnswer::json(200, R"({"message":"Déconnexion réussie"})"));
+    window.server().setRoute("POST", "/api/logout",
+                             ScriptedAnswer::json(200, R"({"message":"Déconnexion réussie"})"));
     window.start(new AccountScreen);
     auto* screen = new ChangePasswordScreen;
     window.navigator().push(screen);
@@ -449,7 +461,8 @@ void TestAccountScreen::passwordChangeThenSignOut() {
     QCOMPARE(changes.size(), 1);
     QCOMPARE(formValue(changes[0].body, QStringLiteral("current_password")), QStringLiteral("ancien1"));
     QCOMPARE(formValue(changes[0].body, QStringLiteral("new_password")), QStringLiteral("nouveau1"));
-    QCOMPARE(formValue(changes[0].body, QStringLiteral("new_password confirmation")), QStringLiteral("nouveau1"));
+    QCOMPARE(formValue(changes[0].body, QStringLiteral("new_password confirmation")),
+             QStringLiteral("nouveau1"));
     QCOMPARE(window.requestsTo("/api/logout").size(), 1);
     QCOMPARE(window.snackBar(), kGoodbye);
     QCOMPARE(window.snackBarBackground(), constants::kGreen);
@@ -461,7 +474,8 @@ void TestAccountScreen::passwordChangeRefusedKeepsTexts() {
     signIn(window);
     window.server().setRoute(
         "POST", "/api/user/change-password",
-        ScriptedAnswer::json(422, R"({"errors":{"current_password":["Le mot de passe actuel est incorrect."]}})"));
+        ScriptedAnswer::json(422,
+                             R"({"errors":{"current_password":["Le mot de passe actuel est incorrect."]}})"));
     auto* screen = window.start(new ChangePasswordScreen);
     typeInto(screen, "currentField", QStringLiteral("ancien1"));
     typeInto(screen, "newPasswordField", QStringLiteral("nouveau1"));
@@ -536,9 +550,11 @@ void TestAccountScreen::signOutOutlivesItsScreen_data() {
     const QByteArray goodbye = R"({"message":"Déconnexion réussie"})";
     const QByteArray unknown = R"({"message":"Unauthenticated."})";
     QTest::newRow("account tab") << "account" << 200 << goodbye << kGoodbye << true;
-    QTest::newRow("account tab, Unauthenticated.") << "account" << 401 << unknown << "Unauthenticated." << true;
+    QTest::newRow("account tab, Unauthenticated.")
+        << "account" << 401 << unknown << "Unauthenticated." << true;
     QTest::newRow("user information") << "information" << 200 << goodbye << kGoodbye << true;
-    QTest::newRow("user information, refused") << "information" << 500 << QByteArray("{}") << errors::kGeneric << false;
+    QTest::newRow("user information, refused")
+        << "information" << 500 << QByteArray("{}") << errors::kGeneric << false;
     QTest::newRow("after a password change") << "password" << 200 << goodbye << kGoodbye << true;
 }
 
@@ -564,7 +580,8 @@ void TestAccountScreen::signOutOutlivesItsScreen() {
         typeInto(screen, "confirmationField", QStringLiteral("nouveau1"));
         press(screen, "saveButton");
     } else {
-        screen = screenName == QLatin1String("account") ? static_cast<QWidget*>(new AccountScreen) : new UserInfoScreen;
+        screen = screenName == QLatin1String("account") ? static_cast<QWidget*>(new AccountScreen)
+                                                        : new UserInfoScreen;
         window.navigator().push(screen);
         clickRow(screen, "logoutRow");
     }

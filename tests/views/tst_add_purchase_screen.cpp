@@ -2,8 +2,8 @@
 #include "views/stock_fixture.h"
 
 #include "services/error_texts.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/toggle_switch.h"
+#include "views/components/primary_button.h"
+#include "views/components/toggle_switch.h"
 #include "views/stock/add_purchase_screen.h"
 #include "views/stock/product_grid.h"
 
@@ -14,7 +14,8 @@ using namespace stock_fixture;
 
 namespace {
 
-const QByteArray kSaved = R"({"message":"Achat enregistré avec succès","transaction":{"id":9,"type":"purchase"}})";
+const QByteArray kSaved =
+    R"({"message":"Achat enregistré avec succès","transaction":{"id":9,"type":"purchase"}})";
 
 class Fixture {
 public:
@@ -25,12 +26,15 @@ public:
         QTRY_COMPARE(grid()->model()->rowCount(), 4);
     }
 
-    [[nodiscard]] ProductGridView* grid() const { return screen->findChild<ProductGridView*>(QStringLiteral("productGrid")); }
+    [[nodiscard]] ProductGridView* grid() const {
+        return screen->findChild<ProductGridView*>(QStringLiteral("productGrid"));
+    }
     void tap(const QString& name) {
         auto* model = static_cast<ProductGridModel*>(grid()->model());
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->productAt(row).name == name) {
-                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(model->index(row)).center());
+                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                                  grid()->visualRect(model->index(row)).center());
                 return;
             }
         }
@@ -38,7 +42,9 @@ public:
     }
     [[nodiscard]] QLineEdit* quantityOf(int row) const { return screen->rows().at(row).quantityField; }
     [[nodiscard]] QLineEdit* priceOf(int row) const { return screen->rows().at(row).priceField; }
-    [[nodiscard]] QLineEdit* line(const char* name) const { return screen->findChild<QLineEdit*>(QLatin1String(name)); }
+    [[nodiscard]] QLineEdit* line(const char* name) const {
+        return screen->findChild<QLineEdit*>(QLatin1String(name));
+    }
     void retype(QLineEdit* field, const QString& text) {
         field->setFocus();
         field->selectAll();
@@ -74,20 +80,41 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<std::string>("sent");  // total, paid, discount
         QTest::addColumn<std::string>("details");
-        QTest::newRow("1.1 x 650") << "Riz brisé" << "1.1" << "" << "715.0" << std::string("715.0 715.0 0.0")
+        QTest::newRow("1.1 x 650") << "Riz brisé"
+                                   << "1.1"
+                                   << ""
+                                   << "715.0" << std::string("715.0 715.0 0.0")
                                    << std::string(R"([{"product_id":1,"quantity":1.1,"unit_price":650.0}])");
-        QTest::newRow("1/3 x 1000") << "Huile" << "1/3" << "" << "333.33" << std::string("333.33 333.33 0.0")
-                                    << std::string(R"([{"product_id":2,"quantity":0.3333333333333333,"unit_price":1000.0}])");
-        QTest::newRow("discount 5000.3 - 4500.1") << "Oignons" << "" << "4500,1" << "5000.3"
-                                                  << std::string("5000.3 4500.1 500.2")
-                                                  << std::string(R"([{"product_id":3,"quantity":1,"unit_price":5000.3}])");
-        QTest::newRow("more than the total: no discount") << "Oignons" << "" << "6 000" << "5000.3"
-                                                          << std::string("5000.3 6000.0 0.0")
-                                                          << std::string(R"([{"product_id":3,"quantity":1,"unit_price":5000.3}])");
-        QTest::newRow("typed 2 goes as 2.0") << "Sucre" << "2" << "" << "4000.0" << std::string("4000.0 4000.0 0.0")
-                                             << std::string(R"([{"product_id":4,"quantity":2.0,"unit_price":2000.0}])");
-        QTest::newRow("decimal comma") << "Riz brisé" << "2,5" << "" << "1625.0" << std::string("1625.0 1625.0 0.0")
-                                       << std::string(R"([{"product_id":1,"quantity":2.5,"unit_price":650.0}])");
+        QTest::newRow("1/3 x 1000")
+            << "Huile"
+            << "1/3"
+            << ""
+            << "333.33" << std::string("333.33 333.33 0.0")
+            << std::string(R"([{"product_id":2,"quantity":0.3333333333333333,"unit_price":1000.0}])");
+        QTest::newRow("discount 5000.3 - 4500.1")
+            << "Oignons"
+            << ""
+            << "4500,1"
+            << "5000.3" << std::string("5000.3 4500.1 500.2")
+            << std::string(R"([{"product_id":3,"quantity":1,"unit_price":5000.3}])");
+        QTest::newRow("more than the total: no discount")
+            << "Oignons"
+            << ""
+            << "6 000"
+            << "5000.3" << std::string("5000.3 6000.0 0.0")
+            << std::string(R"([{"product_id":3,"quantity":1,"unit_price":5000.3}])");
+        QTest::newRow("typed 2 goes as 2.0")
+            << "Sucre"
+            << "2"
+            << ""
+            << "4000.0" << std::string("4000.0 4000.0 0.0")
+            << std::string(R"([{"product_id":4,"quantity":2.0,"unit_price":2000.0}])");
+        QTest::newRow("decimal comma")
+            << "Riz brisé"
+            << "2,5"
+            << ""
+            << "1625.0" << std::string("1625.0 1625.0 0.0")
+            << std::string(R"([{"product_id":1,"quantity":2.5,"unit_price":650.0}])");
     }
     void amountsAndBody() {
         QFETCH(QString, product);
@@ -105,7 +132,8 @@ private slots:
         const Json body = f.sentBody();
         QCOMPARE(body["type"].get<std::string>(), std::string("purchase"));
         const std::string amounts = body["total_amount"].get<std::string>() + " " +
-                                    body["paid_amount"].get<std::string>() + " " + body["discount"].get<std::string>();
+                                    body["paid_amount"].get<std::string>() + " " +
+                                    body["discount"].get<std::string>();
         QCOMPARE(amounts, sent);
         QCOMPARE(body["details"].dump(), details);
     }
@@ -115,13 +143,20 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("lineTotal");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("1/4") << "1/4" << "500.0" << false;
-        QTest::newRow("2,5") << "2,5" << "5000.0" << false;
-        QTest::newRow("empty counts 1") << "" << "2000.0" << false;
-        QTest::newRow("0 keeps the previous") << "0" << "2000.0" << true;
-        QTest::newRow("-2 keeps the previous") << "-2" << "2000.0" << true;
-        QTest::newRow("1/ counts 1 until refused") << "1/" << "2000.0" << true;
-        QTest::newRow("NaN") << "NaN" << "2000.0" << true;
+        QTest::newRow("1/4") << "1/4"
+                             << "500.0" << false;
+        QTest::newRow("2,5") << "2,5"
+                             << "5000.0" << false;
+        QTest::newRow("empty counts 1") << ""
+                                        << "2000.0" << false;
+        QTest::newRow("0 keeps the previous") << "0"
+                                              << "2000.0" << true;
+        QTest::newRow("-2 keeps the previous") << "-2"
+                                               << "2000.0" << true;
+        QTest::newRow("1/ counts 1 until refused") << "1/"
+                                                   << "2000.0" << true;
+        QTest::newRow("NaN") << "NaN"
+                             << "2000.0" << true;
     }
     void typedQuantities() {
         QFETCH(QString, typed);
@@ -130,7 +165,8 @@ private slots:
         Fixture f;
         f.tap(QStringLiteral("Sucre"));
         f.retype(f.quantityOf(0), typed);
-        QCOMPARE(f.screen->rows().at(0).totalLabel->text(), QStringLiteral("Prix total : ") + lineTotal + QStringLiteral(" FCFA"));
+        QCOMPARE(f.screen->rows().at(0).totalLabel->text(),
+                 QStringLiteral("Prix total : ") + lineTotal + QStringLiteral(" FCFA"));
         f.save();
         if (refused) {
             QTRY_VERIFY(f.window.snackBar().startsWith(QStringLiteral("Quantité de « Sucre » invalide")));
@@ -170,7 +206,9 @@ private slots:
         QFETCH(std::string, paid);
         Fixture f;
         f.tap(QStringLiteral("Riz brisé"));
-        if (switchOff) QTest::mouseClick(f.screen->findChild<ToggleSwitch*>(QStringLiteral("paidSwitch")), Qt::LeftButton);
+        if (switchOff)
+            QTest::mouseClick(f.screen->findChild<ToggleSwitch*>(QStringLiteral("paidSwitch")),
+                              Qt::LeftButton);
         if (addAfter) f.tap(QStringLiteral("Riz brisé"));
         f.save();
         QCOMPARE(f.sentBody()["paid_amount"].get<std::string>(), paid);
@@ -217,8 +255,10 @@ private slots:
         QTest::keyClick(search, Qt::Key_Enter);
         QCOMPARE(f.screen->rows().size(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(f.sentBody()["details"].dump(),
-                 std::string(R"([{"product_id":2,"quantity":2.5,"unit_price":1000.0},{"product_id":1,"quantity":1,"unit_price":650.0}])"));
+        QCOMPARE(
+            f.sentBody()["details"].dump(),
+            std::string(
+                R"([{"product_id":2,"quantity":2.5,"unit_price":1000.0},{"product_id":1,"quantity":1,"unit_price":650.0}])"));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
         QVERIFY(f.screen->rows().isEmpty());
         QCOMPARE(f.line("toPayField")->text(), QString());

@@ -3,8 +3,8 @@
 
 #include "providers/order_provider.h"
 #include "services/error_texts.h"
-#include "views/command/home_screen.h"
 #include "views/companies/companies_screen.h"
+#include "views/home/home_screen.h"
 #include "views/order_taking/bus_cmd_screen.h"
 
 #include <QComboBox>
@@ -24,9 +24,15 @@ struct BusForm : Fixture {
         QTRY_VERIFY_WITH_TIMEOUT(chips(screen)->isVisible() && chips(screen)->count() == 4, 5000);
         QTRY_VERIFY(destination()->isVisible());
     }
-    [[nodiscard]] QComboBox* destination() const { return screen->findChild<QComboBox*>(QStringLiteral("destinationBox")); }
-    [[nodiscard]] QLineEdit* vehicule() const { return screen->findChild<QLineEdit*>(QStringLiteral("vehiculeField")); }
-    [[nodiscard]] QString total() const { return screen->findChild<QLabel*>(QStringLiteral("totalLabel"))->text(); }
+    [[nodiscard]] QComboBox* destination() const {
+        return screen->findChild<QComboBox*>(QStringLiteral("destinationBox"));
+    }
+    [[nodiscard]] QLineEdit* vehicule() const {
+        return screen->findChild<QLineEdit*>(QStringLiteral("vehiculeField"));
+    }
+    [[nodiscard]] QString total() const {
+        return screen->findChild<QLabel*>(QStringLiteral("totalLabel"))->text();
+    }
 
     // Picks the first vehicle of the first company through the picker.
     void pickVehicule(int row = 0) {
@@ -53,7 +59,8 @@ struct BusForm : Fixture {
         destination()->setCurrentIndex(1);
         line(QStringLiteral("Menu Yassa"), QStringLiteral("06, 07"), QStringLiteral("sans piment"));
         line(QStringLiteral("Menu Mafé"), QStringLiteral("12"));
-        QTest::keyClicks(screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField")), QStringLiteral("Vite"));
+        QTest::keyClicks(screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField")),
+                         QStringLiteral("Vite"));
     }
 
     QPointer<BusCmdScreen> screen;
@@ -122,8 +129,10 @@ private slots:
         QCOMPARE(f.total(), QStringLiteral("5000.0 FCFA"));
         f.line(QStringLiteral("Menu Mafé"), QStringLiteral("1,2,3"));
         QCOMPARE(f.total(), QStringLiteral("14001.5 FCFA"));
-        QCOMPARE(Fixture::cardTitles(f.screen), (QStringList{"2 x Menu Yassa", "1 x Menu Thiéb", "3 x Menu Mafé"}));
-        QTest::mouseClick(f.screen->findChildren<QToolButton*>(QStringLiteral("deleteLineButton")).at(0), Qt::LeftButton);
+        QCOMPARE(Fixture::cardTitles(f.screen),
+                 (QStringList{"2 x Menu Yassa", "1 x Menu Thiéb", "3 x Menu Mafé"}));
+        QTest::mouseClick(f.screen->findChildren<QToolButton*>(QStringLiteral("deleteLineButton")).at(0),
+                          Qt::LeftButton);
         QCOMPARE(Fixture::cardTitles(f.screen), (QStringList{"1 x Menu Thiéb", "3 x Menu Mafé"}));
         QCOMPARE(f.total(), QStringLiteral("9001.5 FCFA"));
     }
@@ -131,9 +140,12 @@ private slots:
     void addRefusals_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("seats");
-        QTest::newRow("no seat") << "Menu Yassa" << "";
-        QTest::newRow("only commas") << "Menu Yassa" << " , ";
-        QTest::newRow("no menu") << "" << "06";
+        QTest::newRow("no seat") << "Menu Yassa"
+                                 << "";
+        QTest::newRow("only commas") << "Menu Yassa"
+                                     << " , ";
+        QTest::newRow("no menu") << ""
+                                 << "06";
     }
     void addRefusals() {
         QFETCH(QString, menu);
@@ -162,8 +174,9 @@ private slots:
         QFETCH(QString, missing);
         BusForm f;
         if (missing == u"route id")
-            f.window.server().setRoute("GET", "/api/routes/3",
-                                       ScriptedAnswer::json(200, R"({"routes":[{"id":null,"name":"Sans id"}]})"));
+            f.window.server().setRoute(
+                "GET", "/api/routes/3",
+                ScriptedAnswer::json(200, R"({"routes":[{"id":null,"name":"Sans id"}]})"));
         if (missing == u"route id") {
             f.screen->findChild<QToolButton*>(QStringLiteral("refreshButton"))->click();
             QTRY_COMPARE(f.destination()->itemText(0), QStringLiteral("Sans id"));
@@ -189,20 +202,25 @@ private slots:
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
         QCOMPARE(f.window.snackBarTextColor(), constants::kGreen);
         QCOMPARE(f.posts().size(), 1);
-        const Json expected = {
-            {"restaurant_id", "3"},
-            {"type", "bus"},
-            {"statut", "waiting"},
-            {"seat_numbers", ""},
-            {"note", "Vite"},
-            {"total_amount", "8000.5"},
-            {"items", Json::array({{{"menu_id", 7}, {"quantity", 2.0}, {"unit_price", 2500.0},
-                                    {"seat_numbers", "06, 07"}, {"comment", "sans piment"}},
-                                   {{"menu_id", 8}, {"quantity", 1.0}, {"unit_price", 3000.5},
-                                    {"seat_numbers", "12"}, {"comment", ""}}})},
-            {"vehicule_id", "12"},
-            {"route_id", "5"},
-            {"collector_name", "Moussa"}};
+        const Json expected = {{"restaurant_id", "3"},
+                               {"type", "bus"},
+                               {"statut", "waiting"},
+                               {"seat_numbers", ""},
+                               {"note", "Vite"},
+                               {"total_amount", "8000.5"},
+                               {"items", Json::array({{{"menu_id", 7},
+                                                       {"quantity", 2.0},
+                                                       {"unit_price", 2500.0},
+                                                       {"seat_numbers", "06, 07"},
+                                                       {"comment", "sans piment"}},
+                                                      {{"menu_id", 8},
+                                                       {"quantity", 1.0},
+                                                       {"unit_price", 3000.5},
+                                                       {"seat_numbers", "12"},
+                                                       {"comment", ""}}})},
+                               {"vehicule_id", "12"},
+                               {"route_id", "5"},
+                               {"collector_name", "Moussa"}};
         QCOMPARE(Fixture::body(f.posts().at(0)).dump(), expected.dump());
         QTRY_VERIFY(f.window.requestsTo("/api/orders/3").size() > ordersLoads);
         // Kept for the next order of the same bus; the rest is emptied.
@@ -227,7 +245,8 @@ private slots:
         QCOMPARE(f.window.snackBarTextColor(), constants::kRed);
         QCOMPARE(f.screen->commandes().size(), 2);
         QCOMPARE(*f.screen->selectedRoute()->id, qint64(5));
-        QCOMPARE(f.screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField"))->toPlainText(), QStringLiteral("Vite"));
+        QCOMPARE(f.screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField"))->toPlainText(),
+                 QStringLiteral("Vite"));
         QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
     }
 
@@ -275,7 +294,8 @@ private slots:
         BusForm f;
         f.pickVehicule(1);  // inactive, no texts
         QCOMPARE(f.screen->selectedVehiculeId(), qint64(13));
-        QCOMPARE(f.vehicule()->text(), QStringLiteral("Type inconnu - Immatriculation inconnue - Modèle inconnu"));
+        QCOMPARE(f.vehicule()->text(),
+                 QStringLiteral("Type inconnu - Immatriculation inconnue - Modèle inconnu"));
         QTest::mouseClick(f.vehicule(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<CompaniesScreen*>(f.window.navigator().top()));
         QTest::mouseClick(f.window.navigator().top()->findChild<QToolButton*>(QStringLiteral("backButton")),
@@ -296,7 +316,8 @@ private slots:
                  QStringLiteral("Erreur : ") + errors::kGeneric);
         QCOMPARE(f.screen->findChild<QLabel*>(QStringLiteral("menusError"))->text(),
                  QStringLiteral("Erreur : ") + errors::kGeneric);
-        f.window.server().setRoute("GET", "/api/menus/categories/3", ScriptedAnswer::json(200, menusAnswer()));
+        f.window.server().setRoute("GET", "/api/menus/categories/3",
+                                   ScriptedAnswer::json(200, menusAnswer()));
         f.window.server().setRoute("GET", "/api/routes/3", ScriptedAnswer::json(200, routesAnswer()));
         QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
         QTRY_VERIFY(f.destination()->isVisible() && Fixture::chips(f.screen)->isVisible());
@@ -322,18 +343,19 @@ private slots:
         auto* form = static_cast<BusCmdScreen*>(f.window.navigator().top());
         QTRY_VERIFY(Fixture::chips(form)->count() == 4 &&
                     form->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     form->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
         key(Qt::Key_Return);  // the picker
         QTRY_VERIFY(qobject_cast<CompaniesScreen*>(f.window.navigator().top()));
-        QTRY_VERIFY(qobject_cast<CompanyCard*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget()
-                                                                           : nullptr));
+        QTRY_VERIFY(qobject_cast<CompanyCard*>(
+            QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr));
         key(Qt::Key_Return);  // expands the first company
         key(Qt::Key_Down);
         key(Qt::Key_Return);  // its first vehicle
         QTRY_COMPARE(f.window.navigator().top(), form);
         QTRY_COMPARE(QApplication::focusWidget(), field(form, "collectorField")->lineEdit());
         keys(QStringLiteral("Moussa"));
-        key(Qt::Key_Return);  // on to the destination
+        key(Qt::Key_Return);        // on to the destination
         keys(QStringLiteral("D"));  // the first name that starts with D
         key(Qt::Key_Down);
         QCOMPARE(*form->selectedRoute()->id, qint64(5));

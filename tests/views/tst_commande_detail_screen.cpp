@@ -7,9 +7,9 @@
 #include "providers/provider_container.h"
 #include "providers/scripted_loader.h"
 #include "support/wait_for.h"
-#include "views/command/commande_bus_detail_screen.h"
 #include "views/constants.h"
 #include "views/navigator.h"
+#include "views/orders/commande_bus_detail_screen.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,15 +1,15 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
-#include "platform/clock.h"
 #include "services/error_texts.h"
+#include "support/fake_clock.h"
 #include "support/wait_for.h"
-#include "views/command/commandes_screen.h"
-#include "views/command/order_card_delegate.h"
-#include "views/command/order_list_model.h"
-#include "views/command/returned_seats_sheet.h"
-#include "views/composants/choice_chip.h"
+#include "views/components/choice_chip.h"
 #include "views/constants.h"
+#include "views/orders/commandes_screen.h"
+#include "views/orders/order_card_delegate.h"
+#include "views/orders/order_list_model.h"
+#include "views/orders/returned_seats_sheet.h"
 
 #include <QListView>
 #include <QPointer>

@@ -3,7 +3,7 @@
 
 #include "services/error_texts.h"
 #include "views/companies/companies_screen.h"
-#include "views/composants/pull_to_refresh.h"
+#include "views/components/pull_to_refresh.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -17,7 +17,8 @@ struct Companies : Fixture {
         window.start(new QWidget);
         screen = new CompaniesScreen(QStringLiteral("Compagnies"), mode);
         result = std::make_shared<std::optional<QVariant>>();
-        [](Navigator& navigator, QWidget* pushed, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
+        [](Navigator& navigator, QWidget* pushed,
+           std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
             *out = co_await navigator.push(pushed);
         }(window.navigator(), screen, result);
         if (wait) QTRY_VERIFY_WITH_TIMEOUT(screen->findChild<CompanyCard*>(), 5000);
@@ -79,9 +80,11 @@ private slots:
         CompanyCard* card = f.cards().at(0);
         QTest::mouseClick(card->header(), Qt::LeftButton);
         if (back)
-            QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+            QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("backButton")),
+                              Qt::LeftButton);
         else
-            QTest::mouseClick(card->findChildren<QFrame*>(QStringLiteral("vehiculeRow")).at(1), Qt::LeftButton);
+            QTest::mouseClick(card->findChildren<QFrame*>(QStringLiteral("vehiculeRow")).at(1),
+                              Qt::LeftButton);
         if (returned < 0) {
             QTest::qWait(50);
             QVERIFY(f.screen && f.window.navigator().top() == f.screen);

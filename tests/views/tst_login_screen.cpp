@@ -8,8 +8,8 @@
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/login_screen.h"
 #include "views/auth/register_screen.h"
-#include "views/composants/clickable_label.h"
-#include "views/composants/progress_indicator.h"
+#include "views/components/clickable_label.h"
+#include "views/components/progress_indicator.h"
 #include "views/constants.h"
 #include "views/master_app.h"
 
@@ -51,13 +51,29 @@ void TestLoginScreen::validatesOnlyOnPressAndSendsTrimmedTexts_data() {
 
     const QString empty = QStringLiteral("Adresse e-mail invalide");
     const QString tooShort = QStringLiteral("Au moins 6 caractères exigé");
-    QTest::newRow("both empty") << "" << "" << empty << tooShort << false << "" << "";
-    QTest::newRow("5 characters") << "awa" << "12345" << "" << tooShort << false << "" << "";
-    QTest::newRow("6 characters") << "awa" << "123456" << "" << "" << true << "awa" << "123456";
+    QTest::newRow("both empty") << ""
+                                << "" << empty << tooShort << false << ""
+                                << "";
+    QTest::newRow("5 characters") << "awa"
+                                  << "12345"
+                                  << "" << tooShort << false << ""
+                                  << "";
+    QTest::newRow("6 characters") << "awa"
+                                  << "123456"
+                                  << ""
+                                  << "" << true << "awa"
+                                  << "123456";
     // Blanks count for the rule but do not travel.
-    QTest::newRow("blanks counted, trimmed when sent") << " awa " << "  1234" << "" << "" << true << "awa"
+    QTest::newRow("blanks counted, trimmed when sent") << " awa "
+                                                       << "  1234"
+                                                       << ""
+                                                       << "" << true << "awa"
                                                        << "1234";
-    QTest::newRow("username of blanks") << "   " << "secret1" << "" << "" << true << "" << "secret1";
+    QTest::newRow("username of blanks") << "   "
+                                        << "secret1"
+                                        << ""
+                                        << "" << true << ""
+                                        << "secret1";
 }
 
 void TestLoginScreen::validatesOnlyOnPressAndSendsTrimmedTexts() {
@@ -70,7 +86,8 @@ void TestLoginScreen::validatesOnlyOnPressAndSendsTrimmedTexts() {
     QFETCH(QString, sentPassword);
 
     ScreenWindow window;
-    window.server().setRoute("POST", "/api/login", ScriptedAnswer::json(401, R"({"error":"Identifiants invalides"})"));
+    window.server().setRoute("POST", "/api/login",
+                             ScriptedAnswer::json(401, R"({"error":"Identifiants invalides"})"));
     auto* screen = window.start(new LoginScreen);
     typeInto(screen, "usernameField", username);
     typeInto(screen, "passwordField", password);
@@ -133,7 +150,9 @@ void TestLoginScreen::refusalsShowTheirTextUnchanged_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("401 error text") << 401 << QByteArray(R"({"error":"Nom d'utilisateur ou mot de passe incorrect"})")
+    QTest::newRow("401 error text") << 401
+                                    << QByteArray(
+                                           R"({"error":"Nom d'utilisateur ou mot de passe incorrect"})")
                                     << QStringLiteral("Nom d'utilisateur ou mot de passe incorrect");
     QTest::newRow("403 error text") << 403 << QByteArray(R"({"error":"Compte désactivé"})")
                                     << QStringLiteral("Compte désactivé");
@@ -199,13 +218,15 @@ void TestLoginScreen::userWithoutRestaurantStoresNothing() {
     ScreenWindow window;
     window.server().setRoute(
         "POST", "/api/login",
-        ScriptedAnswer::json(200, R"({"user":{"id":7,"username":"awa","restaurant":null},"token":"tok-42"})"));
+        ScriptedAnswer::json(200,
+                             R"({"user":{"id":7,"username":"awa","restaurant":null},"token":"tok-42"})"));
     auto* screen = window.start(new LoginScreen);
     typeInto(screen, "usernameField", QStringLiteral("awa"));
     typeInto(screen, "passwordField", QStringLiteral("secret1"));
     press(screen, "loginButton");
 
-    QTRY_COMPARE(window.snackBar(), QStringLiteral("Connexion impossible : ce compte n'est rattaché à aucun restaurant."));
+    QTRY_COMPARE(window.snackBar(),
+                 QStringLiteral("Connexion impossible : ce compte n'est rattaché à aucun restaurant."));
     QCOMPARE(window.snackBarTextColor(), constants::kRed);
     QCOMPARE(window.navigator().top(), screen);
     QVERIFY(!isBusy(screen));
@@ -220,7 +241,8 @@ void TestLoginScreen::linksOpenRegistrationAndRenewal() {
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("forgotButton")), Qt::LeftButton);
     QTRY_VERIFY(qobject_cast<ForgotPassScreen*>(window.navigator().top()));
     QCOMPARE(window.navigator().depth(), 2);
-    QTest::mouseClick(window.navigator().top()->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+    QTest::mouseClick(window.navigator().top()->findChild<QToolButton*>(QStringLiteral("backButton")),
+                      Qt::LeftButton);
     QTRY_COMPARE(window.navigator().top(), screen);
 
     ClickableLabel* link = nullptr;

@@ -10,31 +10,36 @@ using namespace order_taking_test;
 namespace {
 
 QByteArray browserAnswer() {
-    const Json full = menu(1, "Menu Yassa", "2500",
-                           {{"description", "Poulet yassa"},
-                            {"plat", {{"id", 1}, {"name", "Yassa"}}},
-                            {"accompaniment_menus",
-                             Json::array({{{"id", 1}, {"accompaniment", {{"id", 1}, {"name", "Frites"}}}, {"quantity", 2}},
-                                          {{"id", 2}, {"accompaniment", nullptr}}})},
-                            {"drink_menus",
-                             Json::array({{{"id", 1}, {"drink", {{"id", 1}, {"name", "Bissap"}}}, {"quantity", 1}},
-                                          {{"id", 2}, {"drink", nullptr}, {"quantity", "1"}}})}});
+    const Json full =
+        menu(1, "Menu Yassa", "2500",
+             {{"description", "Poulet yassa"},
+              {"plat", {{"id", 1}, {"name", "Yassa"}}},
+              {"accompaniment_menus",
+               Json::array({{{"id", 1}, {"accompaniment", {{"id", 1}, {"name", "Frites"}}}, {"quantity", 2}},
+                            {{"id", 2}, {"accompaniment", nullptr}}})},
+              {"drink_menus",
+               Json::array({{{"id", 1}, {"drink", {{"id", 1}, {"name", "Bissap"}}}, {"quantity", 1}},
+                            {{"id", 2}, {"drink", nullptr}, {"quantity", "1"}}})}});
     const Json bare = menu(2, nullptr, nullptr);
-    const Json categories = Json::array({{{"id", 1}, {"name", "Plats"}, {"menus", Json::array({full, bare})}},
-                                         {{"id", 2}, {"name", "Vide"}, {"menus", Json::array()}},
-                                         {{"id", 3}, {"name", "Boissons"}, {"menus", Json::array({menu(3, "Bissap", "500")})}}});
+    const Json categories =
+        Json::array({{{"id", 1}, {"name", "Plats"}, {"menus", Json::array({full, bare})}},
+                     {{"id", 2}, {"name", "Vide"}, {"menus", Json::array()}},
+                     {{"id", 3}, {"name", "Boissons"}, {"menus", Json::array({menu(3, "Bissap", "500")})}}});
     return QByteArray::fromStdString(Json{{"menu_categories", categories}}.dump());
 }
 
 struct Menus : Fixture {
     Menus() {
-        window.server().setRoute("GET", "/api/menus/categories/3", ScriptedAnswer::json(200, browserAnswer()));
+        window.server().setRoute("GET", "/api/menus/categories/3",
+                                 ScriptedAnswer::json(200, browserAnswer()));
         screen = window.start(new MenusScreen);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->findChildren<QWidget*>(QStringLiteral("categorySection")).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->findChildren<QWidget*>(QStringLiteral("categorySection")).isEmpty(),
+                                 5000);
     }
     [[nodiscard]] QStringList sections() const {
         QStringList titles;
-        for (QLabel* title : screen->findChildren<QLabel*>(QStringLiteral("categoryTitle"))) titles << title->text();
+        for (QLabel* title : screen->findChildren<QLabel*>(QStringLiteral("categoryTitle")))
+            titles << title->text();
         return titles;
     }
     [[nodiscard]] QStringList names() const {
@@ -64,7 +69,8 @@ private slots:
         const QList<QWidget*> tiles = f.screen->findChildren<QWidget*>(QStringLiteral("menuTile"));
         QCOMPARE(tiles.size(), 3);
         QWidget* full = tiles[0];
-        QCOMPARE(full->findChild<QLabel*>(QStringLiteral("menuDescription"))->text(), QStringLiteral("Poulet yassa"));
+        QCOMPARE(full->findChild<QLabel*>(QStringLiteral("menuDescription"))->text(),
+                 QStringLiteral("Poulet yassa"));
         QCOMPARE(full->findChild<QLabel*>(QStringLiteral("menuDish"))->text(), QStringLiteral("Yassa"));
         QCOMPARE(rowTexts(full, "sideDishes"), (QStringList{"+ Frites (2)", "+ Inconnu (null)"}));
         QCOMPARE(rowTexts(full, "drinks"), (QStringList{"Ou Bissap (1)", "Ou Inconnu (1)"}));
@@ -72,7 +78,8 @@ private slots:
         QCOMPARE(bare->findChild<QLabel*>(QStringLiteral("menuName"))->text(), QStringLiteral("Nom"));
         QCOMPARE(bare->findChild<QLabel*>(QStringLiteral("menuDish"))->text(), QStringLiteral("Plat"));
         QVERIFY(!bare->findChild<QLabel*>(QStringLiteral("menuDescription")));
-        QVERIFY(!bare->findChild<QWidget*>(QStringLiteral("sideDishes")) && !bare->findChild<QWidget*>(QStringLiteral("drinks")));
+        QVERIFY(!bare->findChild<QWidget*>(QStringLiteral("sideDishes")) &&
+                !bare->findChild<QWidget*>(QStringLiteral("drinks")));
         QVERIFY(qAbs(full->width() / double(full->height()) - 1.2) < 0.02);
     }
 

@@ -1,5 +1,5 @@
 #include "test_registry.h"
-#include "views/composants/app_bar.h"
+#include "views/components/app_bar.h"
 #include "views/navigator.h"
 
 #include <QAbstractButton>
@@ -35,7 +35,7 @@ QCoro::Task<> awaitPush(Navigator* navigator, QWidget* screen, QPointer<QWidget>
     outcome->result = result;
 }
 
-} // namespace
+}  // namespace
 
 class TestNavigator : public QObject {
     Q_OBJECT
@@ -92,7 +92,8 @@ private slots:
         QWidget* pushed = screenNamed(QStringLiteral("pushed"), true);
         awaitPush(_navigator, pushed, _root, outcome);
         if (how == QLatin1String("back")) {
-            QTest::mouseClick(pushed->findChild<QAbstractButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+            QTest::mouseClick(pushed->findChild<QAbstractButton*>(QStringLiteral("backButton")),
+                              Qt::LeftButton);
         } else if (how == QLatin1String("esc")) {
             QTest::keyClick(pushed, Qt::Key_Escape);
         } else {

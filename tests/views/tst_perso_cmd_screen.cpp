@@ -18,16 +18,20 @@ struct PersoForm : Fixture {
         QTRY_VERIFY_WITH_TIMEOUT(chips(screen)->isVisible() && chips(screen)->count() == 4, 5000);
         QTRY_VERIFY(place()->isVisible());
     }
-    [[nodiscard]] QLineEdit* place() const { return screen->findChild<QLineEdit*>(QStringLiteral("placeField")); }
+    [[nodiscard]] QLineEdit* place() const {
+        return screen->findChild<QLineEdit*>(QStringLiteral("placeField"));
+    }
     [[nodiscard]] QStringList offered() const {
         QStringList texts;
         if (screen->suggestions()->isVisible())
-            for (int i = 0; i < screen->suggestions()->count(); ++i) texts << screen->suggestions()->item(i)->text();
+            for (int i = 0; i < screen->suggestions()->count(); ++i)
+                texts << screen->suggestions()->item(i)->text();
         return texts;
     }
     void clickSuggestion(int row) {
         QListWidget* list = screen->suggestions();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
     }
     void customer() {
         type(screen, "nameField", QStringLiteral("Fatou"));
@@ -70,13 +74,20 @@ private slots:
         QTest::addColumn<QString>("moves");
         QTest::addColumn<QString>("sentText");
         QTest::addColumn<int>("sentId");  // 0: null
-        QTest::newRow("pick") << "pick" << "Rue de la GARE" << 2;
-        QTest::newRow("pick then edit") << "pick edit" << "Rue de la GARE2" << 0;
-        QTest::newRow("pick then Enter") << "pick enter" << "Rue de la GARE" << 0;
-        QTest::newRow("pick A then paste B") << "pick paste" << "Plateau" << 0;
-        QTest::newRow("pick by keys") << "keys" << "Rue de la GARE" << 2;
-        QTest::newRow("second of two alike") << "second" << "Plateau" << 5;
-        QTest::newRow("typed, never picked") << "typed" << "plateau" << 0;
+        QTest::newRow("pick") << "pick"
+                              << "Rue de la GARE" << 2;
+        QTest::newRow("pick then edit") << "pick edit"
+                                        << "Rue de la GARE2" << 0;
+        QTest::newRow("pick then Enter") << "pick enter"
+                                         << "Rue de la GARE" << 0;
+        QTest::newRow("pick A then paste B") << "pick paste"
+                                             << "Plateau" << 0;
+        QTest::newRow("pick by keys") << "keys"
+                                      << "Rue de la GARE" << 2;
+        QTest::newRow("second of two alike") << "second"
+                                             << "Plateau" << 5;
+        QTest::newRow("typed, never picked") << "typed"
+                                             << "plateau" << 0;
     }
     void addressIdFollowsThePickedText() {
         QFETCH(QString, moves);
@@ -110,7 +121,8 @@ private slots:
         QTRY_COMPARE(f.posts().size(), 1);
         const Json body = Fixture::body(f.posts().at(0));
         QCOMPARE(QString::fromStdString(body["delivery_address"].get<std::string>()), sentText);
-        QCOMPARE(body["address_id"].dump(), sentId ? Json(std::to_string(sentId)).dump() : Json(nullptr).dump());
+        QCOMPARE(body["address_id"].dump(),
+                 sentId ? Json(std::to_string(sentId)).dump() : Json(nullptr).dump());
     }
 
     void sendsTheWholeOrder() {
@@ -120,26 +132,25 @@ private slots:
         Fixture::type(f.screen, "commentField", QStringLiteral("bien chaud"));
         f.line(QStringLiteral("Menu Mafé"));
         QVERIFY(!Fixture::chips(f.screen)->selectedMenu());
-        QCOMPARE(field(f.screen, "commentField")->text(), QStringLiteral("bien chaud"));  // kept after "Ajouter"
+        QCOMPARE(field(f.screen, "commentField")->text(),
+                 QStringLiteral("bien chaud"));  // kept after "Ajouter"
         f.line(QStringLiteral("Menu Mafé"));
         QCOMPARE(Fixture::cardTitles(f.screen), (QStringList{"1 x Menu Mafé", "1 x Menu Mafé"}));
-        QTest::keyClicks(f.screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField")), QStringLiteral("Portail bleu"));
+        QTest::keyClicks(f.screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField")),
+                         QStringLiteral("Portail bleu"));
         QTest::keyClick(f.place(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(f.posts().size(), 1);
-        const Json line = {{"menu_id", 8}, {"quantity", 1.0}, {"unit_price", 3000.5}, {"seat_numbers", ""},
+        const Json line = {{"menu_id", 8},
+                           {"quantity", 1.0},
+                           {"unit_price", 3000.5},
+                           {"seat_numbers", ""},
                            {"comment", "bien chaud"}};
-        const Json expected = {{"restaurant_id", "3"},
-                               {"type", "personal"},
-                               {"delivery_type", "delivery"},
-                               {"statut", "waiting"},
-                               {"delivery_address", "Ouakam"},
-                               {"address_id", nullptr},
-                               {"seat_numbers", ""},
-                               {"note", "Portail bleu"},
-                               {"total_amount", "6001.0"},
-                               {"items", Json::array({line, line})},
-                               {"customer_name", "Fatou"},
-                               {"customer_phone", "77 123 45 67"}};
+        const Json expected = {{"restaurant_id", "3"},         {"type", "personal"},
+                               {"delivery_type", "delivery"},  {"statut", "waiting"},
+                               {"delivery_address", "Ouakam"}, {"address_id", nullptr},
+                               {"seat_numbers", ""},           {"note", "Portail bleu"},
+                               {"total_amount", "6001.0"},     {"items", Json::array({line, line})},
+                               {"customer_name", "Fatou"},     {"customer_phone", "77 123 45 67"}};
         QCOMPARE(Fixture::body(f.posts().at(0)).dump(), expected.dump());
     }
 

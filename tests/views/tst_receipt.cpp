@@ -8,8 +8,8 @@
 #include "receipt_fixture.h"
 #include "support/pdf_tools.h"
 #include "support/wait_for.h"
-#include "views/command/commande_bus_detail_screen.h"
 #include "views/navigator.h"
+#include "views/orders/commande_bus_detail_screen.h"
 #include "views/receipt/receipt_actions.h"
 #include "views/receipt/receipt_content.h"
 
@@ -33,7 +33,8 @@ void collectLogoLines(QtMsgType, const QMessageLogContext&, const QString& messa
     if (message.startsWith(QStringLiteral("Erreur de chargement du logo : "))) g_logoLines << message;
 }
 
-OrderItem line(const QString& quantity, const QString& unitPrice, const QString& menuName, const QString& category) {
+OrderItem line(const QString& quantity, const QString& unitPrice, const QString& menuName,
+               const QString& category) {
     OrderItem item;
     item.quantity = quantity;
     item.unitPrice = unitPrice;
@@ -54,10 +55,14 @@ Order order(qint64 id, const QString& type, const QString& total, QList<OrderIte
 }
 
 Trip fullTrip() {
-    Vehicule vehicule{.id = 12, .registrationNo = QStringLiteral("DK-2345-AB"), .type = QStringLiteral("bus"),
+    Vehicule vehicule{.id = 12,
+                      .registrationNo = QStringLiteral("DK-2345-AB"),
+                      .type = QStringLiteral("bus"),
                       .model = QStringLiteral("Sprinter")};
     vehicule.company = Company{.id = 3, .name = QStringLiteral("Transports Ndiaye")};
-    return Trip{.id = 88, .collectorName = QStringLiteral("Moussa Diop"), .vehicule = vehicule,
+    return Trip{.id = 88,
+                .collectorName = QStringLiteral("Moussa Diop"),
+                .vehicule = vehicule,
                 .route = BusRoute{.id = 4, .name = QStringLiteral("Dakar - Thiès")}};
 }
 
@@ -75,7 +80,8 @@ Order personalOrder() {
     Order personal = order(58, QStringLiteral("personal"), QStringLiteral("2500"),
                            {line(QStringLiteral("1"), QStringLiteral("2500"), QStringLiteral("Yassa poulet"),
                                  QStringLiteral("Plats locaux"))});
-    personal.customer = Customer{.id = 9, .name = QStringLiteral("Awa Diop"), .phone = QStringLiteral("770000000")};
+    personal.customer =
+        Customer{.id = 9, .name = QStringLiteral("Awa Diop"), .phone = QStringLiteral("770000000")};
     return personal;
 }
 
@@ -139,12 +145,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("three words") << "Le Bon Goût" << "Le Bon" << "Goût";
-        QTest::newRow("four words") << "Chez Tata Awa Dakar" << "Chez Tata" << "Awa Dakar";
-        QTest::newRow("two words") << "Bon Goût" << "Bon Goût" << "";
-        QTest::newRow("one word") << "Teranga" << "Teranga" << "";
+        QTest::newRow("three words") << "Le Bon Goût"
+                                     << "Le Bon"
+                                     << "Goût";
+        QTest::newRow("four words") << "Chez Tata Awa Dakar"
+                                    << "Chez Tata"
+                                    << "Awa Dakar";
+        QTest::newRow("two words") << "Bon Goût"
+                                   << "Bon Goût"
+                                   << "";
+        QTest::newRow("one word") << "Teranga"
+                                  << "Teranga"
+                                  << "";
         // Every single blank splits, so a double blank makes an empty word.
-        QTest::newRow("double blank") << "Le  Goût" << "Le " << "Goût";
+        QTest::newRow("double blank") << "Le  Goût"
+                                      << "Le "
+                                      << "Goût";
     }
     void nameLines() {
         QFETCH(QString, name);
@@ -159,11 +175,14 @@ private slots:
         QTest::addColumn<int>("logoRequests");
         QTest::addColumn<QString>("image");
         QTest::newRow("three words") << "Le Bon Goût Dakar"
-                                     << QStringList{"Le Bon", "Goût Dakar", "Rue 10, Dakar", "+221 33 800 00 00"} << 1
-                                     << kServedLogo;
-        QTest::newRow("two words") << "Bon Goût" << QStringList{"Bon Goût", "Rue 10, Dakar"} << 1 << kServedLogo;
+                                     << QStringList{"Le Bon", "Goût Dakar", "Rue 10, Dakar",
+                                                    "+221 33 800 00 00"}
+                                     << 1 << kServedLogo;
+        QTest::newRow("two words") << "Bon Goût" << QStringList{"Bon Goût", "Rue 10, Dakar"} << 1
+                                   << kServedLogo;
         QTest::newRow("no user") << ""
-                                 << QStringList{"Nom du\nrestaurant", "Adresse non définie", "Contact non disponible"}
+                                 << QStringList{"Nom du\nrestaurant", "Adresse non définie",
+                                                "Contact non disponible"}
                                  << 0 << kAssetLogo;
     }
     void header() {
@@ -172,8 +191,10 @@ private slots:
         QFETCH(int, logoRequests);
         QFETCH(QString, image);
         Session session;
-        if (restaurant.isEmpty()) session.signOut();
-        else session.signIn(restaurant);
+        if (restaurant.isEmpty())
+            session.signOut();
+        else
+            session.signIn(restaurant);
 
         const QByteArray pdf = pdfOf(busOrder());
         const QString text = simpleText(pdf);
@@ -194,9 +215,10 @@ private slots:
         QTest::newRow("404") << ScriptedAnswer::json(404, "{}") << kAssetLogo << 0;
         QTest::newRow("500") << ScriptedAnswer::json(500, "{}") << kAssetLogo << 0;
         QTest::newRow("dropped connection") << ScriptedAnswer::drop() << kAssetLogo << 1;
-        QTest::newRow("reset in body") << ScriptedAnswer::resetInBody(200, QByteArray(4000, 'x')) << kAssetLogo << 1;
-        QTest::newRow("not an image") << ScriptedAnswer{200, "image/png", "<html>", ScriptedAnswer::Mode::Answer}
-                                      << kAssetLogo << 0;
+        QTest::newRow("reset in body")
+            << ScriptedAnswer::resetInBody(200, QByteArray(4000, 'x')) << kAssetLogo << 1;
+        QTest::newRow("not an image")
+            << ScriptedAnswer{200, "image/png", "<html>", ScriptedAnswer::Mode::Answer} << kAssetLogo << 0;
     }
     void logoFailures() {
         QFETCH(ScriptedAnswer, answer);
@@ -225,7 +247,8 @@ private slots:
                                   << QStringList{"Commande personal", "Sièges", "Commentaire"};
         Order both = busOrder();
         both.customer = personalOrder().customer;
-        QTest::newRow("bus with a customer") << both << busTexts + QStringList{"Nom: Awa Diop"} << QStringList{};
+        QTest::newRow("bus with a customer")
+            << both << busTexts + QStringList{"Nom: Awa Diop"} << QStringList{};
         Order bare = busOrder();
         bare.trip = Trip{.id = 1};
         QTest::newRow("trip without vehicle or route")
@@ -236,7 +259,8 @@ private slots:
         noMenu.orderRef.reset();
         noMenu.createdAt = QStringLiteral("hier");
         QTest::newRow("line without menu, no reference, unreadable date")
-            << noMenu << QStringList{"Catégorie inconnue", "3x Menu inconnu", "0.0 FCFA", "Commande #N/A", "Date: N/A"}
+            << noMenu
+            << QStringList{"Catégorie inconnue", "3x Menu inconnu", "0.0 FCFA", "Commande #N/A", "Date: N/A"}
             << QStringList{};
     }
     void orderBlocks() {
@@ -253,9 +277,15 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("totalLine");
         QTest::addColumn<QString>("paidLine");
-        QTest::newRow("whole") << "2500" << "Total: 2500 FCFA" << "Total Payé : 2500.0 FCFA";
-        QTest::newRow("as the backend wrote it") << "2500.50" << "Total: 2500.50 FCFA" << "Total Payé : 2500.5 FCFA";
-        QTest::newRow("null") << "null" << "Total: null FCFA" << "Total Payé : 0.0 FCFA";
+        QTest::newRow("whole") << "2500"
+                               << "Total: 2500 FCFA"
+                               << "Total Payé : 2500.0 FCFA";
+        QTest::newRow("as the backend wrote it") << "2500.50"
+                                                 << "Total: 2500.50 FCFA"
+                                                 << "Total Payé : 2500.5 FCFA";
+        QTest::newRow("null") << "null"
+                              << "Total: null FCFA"
+                              << "Total Payé : 0.0 FCFA";
     }
     void amountsDateAndHeading() {
         QFETCH(QString, total);
@@ -266,11 +296,11 @@ private slots:
         shown.totalAmount = total;
         const QByteArray pdf = pdfOf(shown);
         const QString text = simpleText(pdf);
-        for (const QString& each : {QStringLiteral("Plats locaux"), QStringLiteral("2x Menu Thiéboudienne"),
-                                    QStringLiteral("5000.0 FCFA"),
-                                    totalLine, paidLine, QStringLiteral("Date: 2 mai 2024 09:15"),
-                                    QStringLiteral("Détails du commande"), QStringLiteral("Commande #CMD-57"),
-                                    QStringLiteral("Menus achetés:")})
+        for (const QString& each :
+             {QStringLiteral("Plats locaux"), QStringLiteral("2x Menu Thiéboudienne"),
+              QStringLiteral("5000.0 FCFA"), totalLine, paidLine, QStringLiteral("Date: 2 mai 2024 09:15"),
+              QStringLiteral("Détails du commande"), QStringLiteral("Commande #CMD-57"),
+              QStringLiteral("Menus achetés:")})
             QVERIFY2(text.contains(each), qPrintable(each + u'\n' + text));
         QCOMPARE(testing::pdfPages(pdf), 1);
         QCOMPARE(testing::pdfPageSize(pdf).toSize(), QSize(595, 842));
@@ -278,7 +308,8 @@ private slots:
         const QString fonts = testing::poppler(QStringLiteral("pdffonts"), pdf);
         const QStringList fontLines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY2(!fontLines.isEmpty(), qPrintable(fonts));
-        static const QRegularExpression embedded(QStringLiteral("^Roboto-\\S+ .* yes +(yes|no) +(yes|no) +\\d+ +\\d+$"));
+        static const QRegularExpression embedded(
+            QStringLiteral("^Roboto-\\S+ .* yes +(yes|no) +(yes|no) +\\d+ +\\d+$"));
         for (const QString& each : fontLines) QVERIFY2(embedded.match(each).hasMatch(), qPrintable(fonts));
     }
 
@@ -319,7 +350,8 @@ private slots:
         Session session;
         QList<OrderItem> items;
         for (int n = 1; n <= 70; ++n) {
-            OrderItem item = line(QStringLiteral("1"), QString::number(1000 + n), QStringLiteral("Menu %1").arg(n, 3, 10, QChar(u'0')),
+            OrderItem item = line(QStringLiteral("1"), QString::number(1000 + n),
+                                  QStringLiteral("Menu %1").arg(n, 3, 10, QChar(u'0')),
                                   QStringLiteral("Catégorie %1").arg(n, 3, 10, QChar(u'0')));
             item.comment = QStringLiteral("Commentaire %1").arg(n);
             items << item;
@@ -369,8 +401,10 @@ private slots:
         waitFor(receipt::shareTransaction(changed, &window));
         QCOMPARE(session.share().shares.size(), 2);
         QCOMPARE(session.share().shares[1].paths, QStringList{path});
-        QVERIFY(simpleText(session.share().shares[1].contents.value(0)).contains(QStringLiteral("Total: 4000 FCFA")));
-        QCOMPARE(QDir(session.temp().path()).entryList(QDir::Files), (QStringList{"order_57.pdf", "victim.txt"}));
+        QVERIFY(simpleText(session.share().shares[1].contents.value(0))
+                    .contains(QStringLiteral("Total: 4000 FCFA")));
+        QCOMPARE(QDir(session.temp().path()).entryList(QDir::Files),
+                 (QStringList{"order_57.pdf", "victim.txt"}));
     }
 
     void printOffersBothFormats() {
@@ -387,7 +421,8 @@ private slots:
         QCOMPARE(document.initialFormat, 1);
 
         const auto pdfOfFormat = [&](int format) {
-            return QtPdfBuilder().build(document.formats[format].pageSizes, document.formats[format].paint, QString());
+            return QtPdfBuilder().build(document.formats[format].pageSizes, document.formats[format].paint,
+                                        QString());
         };
         const QByteArray a4 = pdfOfFormat(0);
         // What is printed is what is shared.
@@ -399,8 +434,9 @@ private slots:
         QCOMPARE(qRound(ticketSize.width() / receipt::kPointsPerMm), 80);
         QVERIFY(ticketSize.height() > ticketSize.width());
         const QString text = simpleText(ticket);
-        for (const QString& each : {QStringLiteral("Le Bon"), QStringLiteral("Plats locaux"), QStringLiteral("5000.0 FCFA"),
-                                    QStringLiteral("Total Payé : 5000.0 FCFA")})
+        for (const QString& each :
+             {QStringLiteral("Le Bon"), QStringLiteral("Plats locaux"), QStringLiteral("5000.0 FCFA"),
+              QStringLiteral("Total Payé : 5000.0 FCFA")})
             QVERIFY2(text.contains(each), qPrintable(each + u'\n' + text));
 
         document.formatChosen(0);

@@ -5,7 +5,7 @@
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/login_screen.h"
 #include "views/auth/register_screen.h"
-#include "views/composants/clickable_label.h"
+#include "views/components/clickable_label.h"
 #include "views/constants.h"
 
 #include <QToolButton>
@@ -54,10 +54,21 @@ void TestRegisterScreens::registrationRulesBlockTheRequest_data() {
     QTest::addColumn<QString>("passwordError");
     QTest::addColumn<QString>("confirmationError");
 
-    QTest::newRow("all empty") << false << "" << "" << "Min 6 caractères" << "";
-    QTest::newRow("password of 5") << true << "12345" << "12345" << "Min 6 caractères" << "";
-    QTest::newRow("confirmation differs") << true << "secret1" << "secret2" << "" << "Mots de passe différents";
-    QTest::newRow("confirmation with a blank more") << true << "secret1" << "secret1 " << ""
+    QTest::newRow("all empty") << false << ""
+                               << ""
+                               << "Min 6 caractères"
+                               << "";
+    QTest::newRow("password of 5") << true << "12345"
+                                   << "12345"
+                                   << "Min 6 caractères"
+                                   << "";
+    QTest::newRow("confirmation differs") << true << "secret1"
+                                          << "secret2"
+                                          << ""
+                                          << "Mots de passe différents";
+    QTest::newRow("confirmation with a blank more") << true << "secret1"
+                                                    << "secret1 "
+                                                    << ""
                                                     << "Mots de passe différents";
 }
 
@@ -88,7 +99,8 @@ void TestRegisterScreens::registrationRulesBlockTheRequest() {
 
 void TestRegisterScreens::registrationSendsItsTextThenEmptiesTheForm() {
     ScreenWindow window;
-    window.server().setRoute("POST", "/api/sent-register-info", ScriptedAnswer::json(200, R"({"message":"ok"})"));
+    window.server().setRoute("POST", "/api/sent-register-info",
+                             ScriptedAnswer::json(200, R"({"message":"ok"})"));
     auto* screen = window.start(new RegisterScreen);
     fillRegistration(screen, QStringLiteral("secret1"), QStringLiteral("secret1"));
     press(screen, "registerButton");
@@ -109,8 +121,8 @@ void TestRegisterScreens::registrationSendsItsTextThenEmptiesTheForm() {
                                       "        Mot de passe: secret1\n"
                                       "            "));
 
-    for (const char* name :
-         {"restaurantField", "nameField", "phoneField", "usernameField", "passwordField", "confirmationField"})
+    for (const char* name : {"restaurantField", "nameField", "phoneField", "usernameField", "passwordField",
+                             "confirmationField"})
         QCOMPARE(field(screen, name)->text(), QString());
     QCOMPARE(window.navigator().top(), screen);
     press(screen, "registerButton");
@@ -145,7 +157,8 @@ void TestRegisterScreens::eachEyeShowsOnlyItsOwnField() {
 
 void TestRegisterScreens::renewalSendsItsTextThenEmptiesTheForm() {
     ScreenWindow window;
-    window.server().setRoute("POST", "/api/sent-register-info", ScriptedAnswer::json(200, R"({"message":"ok"})"));
+    window.server().setRoute("POST", "/api/sent-register-info",
+                             ScriptedAnswer::json(200, R"({"message":"ok"})"));
     auto* screen = window.start(new ForgotPassScreen);
     press(screen, "requestButton");
     for (const char* name : {"restaurantField", "nameField", "usernameField"})
@@ -156,8 +169,9 @@ void TestRegisterScreens::renewalSendsItsTextThenEmptiesTheForm() {
     fillRenewal(screen);
     // Enter in a field sends as the button does.
     QTest::keyClick(field(screen, "usernameField")->lineEdit(), Qt::Key_Return);
-    QTRY_COMPARE(window.snackBar(), QStringLiteral("Demande prise en compte. Votre renouvellement du mot de passe "
-                                                   "sera activé après étude."));
+    QTRY_COMPARE(window.snackBar(),
+                 QStringLiteral("Demande prise en compte. Votre renouvellement du mot de passe "
+                                "sera activé après étude."));
     QCOMPARE(window.snackBarTextColor(), constants::kGreen);
     const QList<RecordedRequest> sent = window.requestsTo("/api/sent-register-info");
     QCOMPARE(sent.size(), 1);
@@ -178,11 +192,11 @@ void TestRegisterScreens::failuresKeepTheTexts_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("registration 401") << false << 401 << QByteArray(R"({"message":"Service fermé"})")
-                                      << QStringLiteral("Service fermé");
-    QTest::newRow("registration 422") << false << 422
-                                      << QByteArray(R"({"errors":{"message":["Le message est trop long."]}})")
-                                      << QStringLiteral("Le message est trop long.");
+    QTest::newRow("registration 401")
+        << false << 401 << QByteArray(R"({"message":"Service fermé"})") << QStringLiteral("Service fermé");
+    QTest::newRow("registration 422")
+        << false << 422 << QByteArray(R"({"errors":{"message":["Le message est trop long."]}})")
+        << QStringLiteral("Le message est trop long.");
     QTest::newRow("renewal 500") << true << 500 << QByteArray("{}") << errors::kGeneric;
 }
 

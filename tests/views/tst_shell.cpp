@@ -1,14 +1,14 @@
-#include "test_registry.h"
-#include "platform/clock.h"
-#include "platform/connectivity_monitor_fake.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
+#include "support/fake_clock.h"
+#include "support/fake_connectivity_monitor.h"
 #include "support/test_backend.h"
-#include "views/command/home_screen.h"
-#include "views/composants/bottom_nav_bar.h"
-#include "views/composants/card.h"
-#include "views/composants/connectivity_banner.h"
-#include "views/composants/menu_item.h"
+#include "test_registry.h"
+#include "views/components/bottom_nav_bar.h"
+#include "views/components/card.h"
+#include "views/components/connectivity_banner.h"
+#include "views/components/menu_item.h"
+#include "views/home/home_screen.h"
 #include "views/main_app.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
@@ -82,7 +82,7 @@ struct MainScreen {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestShell : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
-#include "platform/clock.h"
-#include "platform/save_file_dialog.h"
 #include "services/error_texts.h"
+#include "support/fake_clock.h"
+#include "support/fake_save_file_dialog.h"
 #include "support/screenshot.h"
-#include "views/composants/date_picker.h"
+#include "views/components/date_picker.h"
 #include "views/stats/stats_charts.h"
 #include "views/stats/stats_screen.h"
 
@@ -34,16 +34,25 @@ using Json = nlohmann::ordered_json;
 Json order(int id, const char* statut, Json total, Json createdAt, Json quantities = Json::array()) {
     Json lines = Json::array();
     for (const auto& quantity : quantities) lines.push_back({{"id", id * 10}, {"quantity", quantity}});
-    return {{"id", id},         {"order_ref", "CMD-" + std::to_string(id)}, {"type", "personal"},
-            {"statut", statut}, {"total_amount", std::move(total)},       {"order_items", std::move(lines)},
+    return {{"id", id},
+            {"order_ref", "CMD-" + std::to_string(id)},
+            {"type", "personal"},
+            {"statut", statut},
+            {"total_amount", std::move(total)},
+            {"order_items", std::move(lines)},
             {"created_at", std::move(createdAt)}};
 }
 
 Json transaction(int id, const char* type, Json total, const char* createdAt, int lines) {
     Json items = Json::array();
-    for (int i = 0; i < lines; ++i) items.push_back({{"id", id * 10 + i}, {"quantity", i == 1 ? "0.5" : "10"}});
-    return {{"id", id},       {"type", type},           {"total_amount", std::move(total)},
-            {"order", nullptr}, {"transaction_items", items}, {"created_at", createdAt}};
+    for (int i = 0; i < lines; ++i)
+        items.push_back({{"id", id * 10 + i}, {"quantity", i == 1 ? "0.5" : "10"}});
+    return {{"id", id},
+            {"type", type},
+            {"total_amount", std::move(total)},
+            {"order", nullptr},
+            {"transaction_items", items},
+            {"created_at", createdAt}};
 }
 
 // The clock says 2 May 2024, 20:00 in Lagos (UTC+1).
@@ -97,9 +106,7 @@ public:
     [[nodiscard]] QString page() const {
         return screen->findChild<QStackedWidget*>()->currentWidget()->objectName();
     }
-    [[nodiscard]] QString text(const QString& name) const {
-        return screen->findChild<QLabel*>(name)->text();
-    }
+    [[nodiscard]] QString text(const QString& name) const { return screen->findChild<QLabel*>(name)->text(); }
     [[nodiscard]] QStringList figures() const {
         QStringList shown;
         for (const char* title : {"Commandes Totales", "En attentes", "Livrées", "Annulées", "Revenu Total",
@@ -111,7 +118,9 @@ public:
         return screen->findChild<QToolButton*>(QStringLiteral("filterButton"));
     }
     [[nodiscard]] StatsCharts* charts() const { return screen->findChild<StatsCharts*>(); }
-    [[nodiscard]] int loads(const QByteArray& path) { return static_cast<int>(window.requestsTo(path).size()); }
+    [[nodiscard]] int loads(const QByteArray& path) {
+        return static_cast<int>(window.requestsTo(path).size());
+    }
 
     FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
     ScreenWindow window;
@@ -146,8 +155,9 @@ private slots:
                                     << QStringList{"2", "0", "1", "0", "1000 FCFA", "1.5", "500 FCFA", "1"};
         QTest::newRow("all time") << StatsPeriod::allTime() << "Depuis l'utilisation de Mestiva"
                                   << QStringList{"9", "2", "5", "1", "3501 FCFA", "14.5", "15500 FCFA", "5"};
-        QTest::newRow("a day without anything") << StatsPeriod::ofDay(QDate(2024, 4, 1)) << "Date : 01/04/2024"
-                                                << QStringList{"0", "0", "0", "0", "0 FCFA", "0.0", "0 FCFA", "0"};
+        QTest::newRow("a day without anything")
+            << StatsPeriod::ofDay(QDate(2024, 4, 1)) << "Date : 01/04/2024"
+            << QStringList{"0", "0", "0", "0", "0 FCFA", "0.0", "0 FCFA", "0"};
     }
     void figuresOfEachPeriod() {
         QFETCH(StatsPeriod, period);
@@ -203,9 +213,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, shown);
         Fixture f(role.constData());
-        f.server().setRoute("GET", "/api/user",
-                            status ? ScriptedAnswer::json(status, userAnswer(role.constData()))
-                                   : ScriptedAnswer::hang());
+        f.server().setRoute(
+            "GET", "/api/user",
+            status ? ScriptedAnswer::json(status, userAnswer(role.constData())) : ScriptedAnswer::hang());
         f.open();
         QTRY_VERIFY(!f.window.requestsTo("/api/user").isEmpty());
         QTest::qWait(100);
@@ -226,7 +236,8 @@ private slots:
         QTRY_COMPARE(f.page(), QStringLiteral("errorPage"));
         QCOMPARE(f.text("errorText"), QStringLiteral("Erreur : ") + errors::kGeneric);
 
-        f.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
+        f.server().setRoute("GET", "/api/orders/3",
+                            ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
         f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(500, "{}"));
         QTest::keyClick(f.screen, Qt::Key_F5);
         QTRY_COMPARE(f.page(), QStringLiteral("errorPage"));
@@ -257,7 +268,8 @@ private slots:
         f.screen->setPeriod(StatsPeriod::ofRange({QDate(2024, 5, 1), QDate(2024, 5, 3)}));
         QCOMPARE(charts->categories(), (QStringList{"1 mai", "2 mai", "3 mai"}));
         QList<qreal> revenue, purchases;
-        for (int i = 0; i < 3; ++i) revenue << charts->revenueSet()->at(i), purchases << charts->purchasesSet()->at(i);
+        for (int i = 0; i < 3; ++i)
+            revenue << charts->revenueSet()->at(i), purchases << charts->purchasesSet()->at(i);
         QCOMPARE(revenue, (QList<qreal>{0, 2501, 1000}));
         QCOMPARE(purchases, (QList<qreal>{0, 15000, 500}));
         QVERIFY(f.screen->findChild<QWidget*>(QStringLiteral("barsChart"))->isVisible());

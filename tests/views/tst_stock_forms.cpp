@@ -39,11 +39,14 @@ public:
         QTRY_VERIFY(qobject_cast<CategoryProductScreen*>(window.navigator().top()));
         auto* list = window.navigator().top()->findChild<QListView*>(QStringLiteral("categoryList"));
         QTRY_COMPARE(list->model()->rowCount(), 2);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
         QTRY_COMPARE(window.navigator().top(), form.data());
         QTRY_VERIFY(!field(form, "categoryField")->text().isEmpty());
     }
-    void kind(const QString& choice) { form->findChild<QComboBox*>(QStringLiteral("kindBox"))->setCurrentText(choice); }
+    void kind(const QString& choice) {
+        form->findChild<QComboBox*>(QStringLiteral("kindBox"))->setCurrentText(choice);
+    }
     [[nodiscard]] QList<RecordedRequest> posts() { return window.requestsTo("/api/products"); }
 
     FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
@@ -73,16 +76,64 @@ private slots:
         QTest::addColumn<QString>("sentStock");
         QTest::addColumn<QString>("sentPrice");
         QTest::addColumn<QString>("message");
-        QTest::newRow("product") << "Produit" << "12" << "1500" << "product" << "12.0" << "1500.0" << "";
-        QTest::newRow("decimal comma and groups") << "Produit" << "2,5" << "1 250,5" << "product" << "2.5" << "1250.5" << "";
-        QTest::newRow("empty price") << "Produit" << "3" << "" << "product" << "3.0" << "0.0" << "";
-        QTest::newRow("product without stock") << "Produit" << "" << "10" << "" << "" << "" << "La quantité en stock est requise.";
-        QTest::newRow("unreadable price") << "Produit" << "3" << "12.5.1" << "" << "" << ""
-                                          << "Prix d'achat invalide : saisissez un nombre, par exemple 1500 ou 12,5.";
-        QTest::newRow("unreadable stock") << "Produit" << "NaN" << "10" << "" << "" << ""
-                                          << "Quantité en stock invalide : saisissez un nombre, par exemple 1500 ou 12,5.";
-        QTest::newRow("service keeps no stock") << "Service" << "7" << "800" << "service" << "0.0" << "800.0" << "";
-        QTest::newRow("service, stock never typed") << "Service" << "" << "800" << "service" << "0.0" << "800.0" << "";
+        QTest::newRow("product") << "Produit"
+                                 << "12"
+                                 << "1500"
+                                 << "product"
+                                 << "12.0"
+                                 << "1500.0"
+                                 << "";
+        QTest::newRow("decimal comma and groups") << "Produit"
+                                                  << "2,5"
+                                                  << "1 250,5"
+                                                  << "product"
+                                                  << "2.5"
+                                                  << "1250.5"
+                                                  << "";
+        QTest::newRow("empty price") << "Produit"
+                                     << "3"
+                                     << ""
+                                     << "product"
+                                     << "3.0"
+                                     << "0.0"
+                                     << "";
+        QTest::newRow("product without stock") << "Produit"
+                                               << ""
+                                               << "10"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "La quantité en stock est requise.";
+        QTest::newRow("unreadable price")
+            << "Produit"
+            << "3"
+            << "12.5.1"
+            << ""
+            << ""
+            << ""
+            << "Prix d'achat invalide : saisissez un nombre, par exemple 1500 ou 12,5.";
+        QTest::newRow("unreadable stock")
+            << "Produit"
+            << "NaN"
+            << "10"
+            << ""
+            << ""
+            << ""
+            << "Quantité en stock invalide : saisissez un nombre, par exemple 1500 ou 12,5.";
+        QTest::newRow("service keeps no stock") << "Service"
+                                                << "7"
+                                                << "800"
+                                                << "service"
+                                                << "0.0"
+                                                << "800.0"
+                                                << "";
+        QTest::newRow("service, stock never typed") << "Service"
+                                                    << ""
+                                                    << "800"
+                                                    << "service"
+                                                    << "0.0"
+                                                    << "800.0"
+                                                    << "";
     }
     void productForm() {
         QFETCH(QString, kind);
@@ -115,8 +166,10 @@ private slots:
         QCOMPARE(formValue(body, "price"), sentPrice);
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Produit ajouté"));
         // Ready for the next entry, as a product again.
-        QCOMPARE(f.form->findChild<QComboBox*>(QStringLiteral("kindBox"))->currentText(), QStringLiteral("Produit"));
-        QVERIFY(field(f.form, "nameField")->text().isEmpty() && field(f.form, "categoryField")->text().isEmpty());
+        QCOMPARE(f.form->findChild<QComboBox*>(QStringLiteral("kindBox"))->currentText(),
+                 QStringLiteral("Produit"));
+        QVERIFY(field(f.form, "nameField")->text().isEmpty() &&
+                field(f.form, "categoryField")->text().isEmpty());
         QVERIFY(field(f.form, "stockField")->isVisible());
     }
 
@@ -131,12 +184,14 @@ private slots:
         QCOMPARE(field(f.form, "categoryField")->error(), QStringLiteral("Sélectionnez une catégorie"));
         f.kind(QStringLiteral("Produit"));
         QCOMPARE(field(f.form, "stockField")->text(), QStringLiteral("4"));
-        // Back from the category screen without a choice keeps the previous one; a nameless one is told by id.
+        // Back from the category screen without a choice keeps the previous one; a nameless one is told by
+        // id.
         f.pickCategory(1);
         QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Catégorie sans nom #2"));
         QTest::mouseClick(field(f.form, "categoryField")->lineEdit(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<CategoryProductScreen*>(f.window.navigator().top()));
-        QTest::mouseClick(f.window.navigator().top()->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTest::mouseClick(f.window.navigator().top()->findChild<QToolButton*>(QStringLiteral("backButton")),
+                          Qt::LeftButton);
         QTRY_COMPARE(f.window.navigator().top(), f.form.data());
         QTest::qWait(50);
         QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Catégorie sans nom #2"));
@@ -149,8 +204,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("404 error") << 404 << QByteArray(R"({"error":"Restaurant introuvable"})") << "Restaurant introuvable";
-        QTest::newRow("422 errors") << 422 << QByteArray(R"({"errors":"Ce nom existe déjà"})") << "Ce nom existe déjà";
+        QTest::newRow("404 error") << 404 << QByteArray(R"({"error":"Restaurant introuvable"})")
+                                   << "Restaurant introuvable";
+        QTest::newRow("422 errors") << 422 << QByteArray(R"({"errors":"Ce nom existe déjà"})")
+                                    << "Ce nom existe déjà";
         QTest::newRow("500") << 500 << QByteArray("{}") << QString(errors::kGeneric);
     }
     void categorySheetFailures() {
@@ -161,7 +218,8 @@ private slots:
         f.window.server().setRoute("POST", "/api/products/categories", ScriptedAnswer::json(status, body));
         auto* screen = new CategoryProductScreen(QStringLiteral("Catégories"));
         f.window.navigator().push(screen);
-        QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("addCategoryButton")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("addCategoryButton")),
+                          Qt::LeftButton);
         QTRY_VERIFY(field(&f.window.window(), "categoryNameField"));
         typeInto(&f.window.window(), "categoryNameField", QStringLiteral("Boissons"));
         press(&f.window.window(), "saveCategoryButton");
@@ -175,7 +233,8 @@ private slots:
         Fixture f;
         f.window.server().setRoute(
             "POST", "/api/products/categories",
-            ScriptedAnswer::json(200, R"({"message":null,"category":{"id":3,"name":"Boissons","description":"Jus"}})"));
+            ScriptedAnswer::json(
+                200, R"({"message":null,"category":{"id":3,"name":"Boissons","description":"Jus"}})"));
         auto* screen = new CategoryProductScreen(QStringLiteral("Catégories"));
         f.window.navigator().push(screen);
         auto* add = screen->findChild<QToolButton*>(QStringLiteral("addCategoryButton"));
@@ -216,16 +275,20 @@ private slots:
     void productCards() {
         ScreenWindow window;
         serveLists(window,
-                   Json::array({product(1, "Riz", "650", "12", "kg"), product(2, nullptr, "1", "12", nullptr, nullptr),
+                   Json::array({product(1, "Riz", "650", "12", "kg"),
+                                product(2, nullptr, "1", "12", nullptr, nullptr),
                                 product(3, "Gaz", "1", nullptr, "kg", Json{{"id", 2}, {"name", nullptr}})}),
                    Json::array());
         auto* screen = window.start(new ProductsScreen);
         auto* grid = screen->findChild<ProductGridView*>(QStringLiteral("productGrid"));
         QTRY_COMPARE(grid->model()->rowCount(), 3);
         auto* model = static_cast<ProductGridModel*>(grid->model());
-        QCOMPARE(model->data(model->index(0), Qt::AccessibleTextRole).toString(), QStringLiteral("Riz, Stock : 12 kg"));
-        QCOMPARE(model->data(model->index(1), Qt::AccessibleTextRole).toString(), QStringLiteral("Sans nom, Stock : 12 "));
-        QCOMPARE(model->data(model->index(2), Qt::AccessibleTextRole).toString(), QStringLiteral("Gaz, Stock : null kg"));
+        QCOMPARE(model->data(model->index(0), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Riz, Stock : 12 kg"));
+        QCOMPARE(model->data(model->index(1), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Sans nom, Stock : 12 "));
+        QCOMPARE(model->data(model->index(2), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Gaz, Stock : null kg"));
         // 480 wide: two cards of 4:3 per line.
         const QRect first = grid->visualRect(model->index(0));
         QCOMPARE(grid->visualRect(model->index(1)).top(), first.top());

@@ -1,7 +1,7 @@
 #include "test_registry.h"
 #include "views/stock_fixture.h"
 
-#include "platform/save_file_dialog.h"
+#include "support/fake_save_file_dialog.h"
 #include "views/stock/stock_texts.h"
 #include "views/stock/transaction_list_model.h"
 #include "views/stock/transactions_screen.h"
@@ -17,27 +17,37 @@ namespace {
 
 Json sale(int id, Json ref, const char* amount, Json createdAt) {
     Json order = ref.is_null() ? Json(nullptr) : Json{{"id", id}, {"order_ref", std::move(ref)}};
-    return {{"id", id}, {"type", "sale"}, {"total_amount", amount}, {"order", std::move(order)},
-            {"transaction_items", nullptr}, {"created_at", std::move(createdAt)}};
+    return {{"id", id},
+            {"type", "sale"},
+            {"total_amount", amount},
+            {"order", std::move(order)},
+            {"transaction_items", nullptr},
+            {"created_at", std::move(createdAt)}};
 }
 
 Json purchase(int id, Json productName, Json amount, Json createdAt, const char* quantity = "2.5") {
     Json items = Json::array();
     if (!productName.is_null())
-        items.push_back({{"id", id * 10}, {"quantity", quantity}, {"product", {{"id", 1}, {"name", std::move(productName)}}}});
-    return {{"id", id}, {"type", "purchase"}, {"total_amount", std::move(amount)}, {"order", nullptr},
-            {"transaction_items", std::move(items)}, {"created_at", std::move(createdAt)}};
+        items.push_back({{"id", id * 10},
+                         {"quantity", quantity},
+                         {"product", {{"id", 1}, {"name", std::move(productName)}}}});
+    return {{"id", id},
+            {"type", "purchase"},
+            {"total_amount", std::move(amount)},
+            {"order", nullptr},
+            {"transaction_items", std::move(items)},
+            {"created_at", std::move(createdAt)}};
 }
 
 // Today is 2 May 2024 in Lagos (UTC+1).
 const Json kTransactions = Json::array({
     sale(1, "CMD-1", "1500.00", "2024-05-02T09:15:00.000000Z"),
-    purchase(2, "Riz brisé", "650.10", "2024-05-02 00:00:00"),          // local midnight: today
-    sale(3, nullptr, "1000", "2024-05-02T23:30:00Z"),                   // 3 May, 00:30 here
-    purchase(4, "=cmd()", nullptr, "2024-05-01T23:30:00Z"),             // today 00:30 here
+    purchase(2, "Riz brisé", "650.10", "2024-05-02 00:00:00"),  // local midnight: today
+    sale(3, nullptr, "1000", "2024-05-02T23:30:00Z"),           // 3 May, 00:30 here
+    purchase(4, "=cmd()", nullptr, "2024-05-01T23:30:00Z"),     // today 00:30 here
     Json{{"id", 5}, {"type", "refund"}, {"total_amount", "99"}, {"created_at", "2024-05-02 10:00:00"}},
     sale(6, "CMD-6", "1,000", nullptr),
-    purchase(7, nullptr, "200", "2024-05-03 00:00:00"),                 // tomorrow's midnight
+    purchase(7, nullptr, "200", "2024-05-03 00:00:00"),  // tomorrow's midnight
 });
 
 class Fixture {
@@ -53,15 +63,21 @@ public:
         return current->objectName().isEmpty() ? QStringLiteral("listLoading") : current->objectName();
     }
     [[nodiscard]] TransactionListModel* model() const {
-        return qobject_cast<TransactionListModel*>(screen->findChild<QListView*>(QStringLiteral("transactionList"))->model());
+        return qobject_cast<TransactionListModel*>(
+            screen->findChild<QListView*>(QStringLiteral("transactionList"))->model());
     }
     [[nodiscard]] QStringList titles() const {
         QStringList shown;
-        for (int row = 0; row < model()->rowCount(); ++row) shown << stock_texts::title(model()->transactionAt(row));
+        for (int row = 0; row < model()->rowCount(); ++row)
+            shown << stock_texts::title(model()->transactionAt(row));
         return shown;
     }
-    [[nodiscard]] QString value(const char* name) const { return screen->findChild<QLabel*>(QLatin1String(name))->text(); }
-    [[nodiscard]] QString colour(const char* name) const { return screen->findChild<QLabel*>(QLatin1String(name))->styleSheet(); }
+    [[nodiscard]] QString value(const char* name) const {
+        return screen->findChild<QLabel*>(QLatin1String(name))->text();
+    }
+    [[nodiscard]] QString colour(const char* name) const {
+        return screen->findChild<QLabel*>(QLatin1String(name))->styleSheet();
+    }
     void showAll() {
         QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("filterButton")), Qt::LeftButton);
         QTRY_VERIFY(QApplication::activePopupWidget());
@@ -99,8 +115,8 @@ private slots:
     void everyDay() {
         Fixture f;
         f.showAll();
-        QCOMPARE(f.titles(), (QStringList{"Commande #CMD-1", "Riz brisé", "Commande sans référence", "=cmd()", "Inconnu",
-                                          "Commande #CMD-6", "Produit inconnu"}));
+        QCOMPARE(f.titles(), (QStringList{"Commande #CMD-1", "Riz brisé", "Commande sans référence", "=cmd()",
+                                          "Inconnu", "Commande #CMD-6", "Produit inconnu"}));
         // "1,000" does not read and counts 0; the refund counts in neither total.
         QCOMPARE(f.value("salesTotal"), QStringLiteral("+ 2,500.00"));
         QCOMPARE(f.value("purchasesTotal"), QStringLiteral("- 850.10"));
@@ -127,8 +143,8 @@ private slots:
                                                   purchase(3, "y", "0.2", "2024-05-02 12:00:00")})
                                          .dump()
                                   << "0.00" << kGreen;
-        QTest::newRow("purchases only") << Json::array({purchase(2, "x", "1234.5", "2024-05-02 11:00:00")}).dump()
-                                        << "-1,234.50" << kRed;
+        QTest::newRow("purchases only")
+            << Json::array({purchase(2, "x", "1234.5", "2024-05-02 11:00:00")}).dump() << "-1,234.50" << kRed;
         QTest::newRow("nothing") << Json::array().dump() << "0.00" << kGreen;
     }
     void totalsThatBalanceAreGreenZero() {
@@ -186,13 +202,13 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray expected =
-            QByteArray("\xEF\xBB\xBF") +
-            QStringLiteral("Date;Type;Libellé;Référence commande;Montant (FCFA);Détail\r\n"
-                           "02/05/2024 09:15;Vente;Commande #CMD-1;CMD-1;1500,00;\r\n"
-                           "02/05/2024 00:00;Achat;Riz brisé;;650,10;Riz brisé × 2.5\r\n"
-                           "01/05/2024 23:30;Achat;'=cmd();;0,00;'=cmd() × 2.5\r\n"
-                           "02/05/2024 10:00;refund;Inconnu;;99,00;\r\n")
-                .toUtf8();
+            QByteArray("\xEF\xBB\xBF") + QStringLiteral(
+                                             "Date;Type;Libellé;Référence commande;Montant (FCFA);Détail\r\n"
+                                             "02/05/2024 09:15;Vente;Commande #CMD-1;CMD-1;1500,00;\r\n"
+                                             "02/05/2024 00:00;Achat;Riz brisé;;650,10;Riz brisé × 2.5\r\n"
+                                             "01/05/2024 23:30;Achat;'=cmd();;0,00;'=cmd() × 2.5\r\n"
+                                             "02/05/2024 10:00;refund;Inconnu;;99,00;\r\n")
+                                             .toUtf8();
         QCOMPARE(file.readAll(), expected);
         QTRY_VERIFY(f.window.snackBar().startsWith(QStringLiteral("Exporté dans ")));
     }

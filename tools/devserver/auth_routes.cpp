@@ -14,7 +14,8 @@ constexpr int kMinimumPasswordLength = 8;
 constexpr int kMaximumMessageLength = 5000;
 
 credentials::PasswordHash storedHash(const QSqlQuery& q, int firstColumn) {
-    return credentials::PasswordHash{q.value(firstColumn).toByteArray(), q.value(firstColumn + 1).toByteArray(),
+    return credentials::PasswordHash{q.value(firstColumn).toByteArray(),
+                                     q.value(firstColumn + 1).toByteArray(),
                                      q.value(firstColumn + 2).toInt()};
 }
 
@@ -27,7 +28,8 @@ void spendVerificationTime(const QString& password) {
 Reply login(RequestContext& context) {
     const RequestFields fields = context.fields();
     Validation validation;
-    if (!fields.filled("username")) validation.fail("username", "Le champ nom d'utilisateur est obligatoire.");
+    if (!fields.filled("username"))
+        validation.fail("username", "Le champ nom d'utilisateur est obligatoire.");
     if (!fields.filled("password")) validation.fail("password", "Le champ mot de passe est obligatoire.");
     validation.check();
 
@@ -56,7 +58,8 @@ Reply login(RequestContext& context) {
 }
 
 Reply logout(RequestContext& context) {
-    sql::run(context.db, "DELETE FROM access_tokens WHERE token_hash = :h", {{":h", context.auth().tokenHash}});
+    sql::run(context.db, "DELETE FROM access_tokens WHERE token_hash = :h",
+             {{":h", context.auth().tokenHash}});
     return messageReply(200, QStringLiteral("Déconnexion réussie"));
 }
 
@@ -76,10 +79,12 @@ Reply changePassword(RequestContext& context) {
     if (!fields.filled("new_password")) {
         validation.fail("new_password", "Le nouveau mot de passe est obligatoire.");
     } else if (next.size() < kMinimumPasswordLength) {
-        validation.fail("new_password", QStringLiteral("Le nouveau mot de passe doit contenir au moins %1 caractères.")
-                                            .arg(kMinimumPasswordLength));
+        validation.fail("new_password",
+                        QStringLiteral("Le nouveau mot de passe doit contenir au moins %1 caractères.")
+                            .arg(kMinimumPasswordLength));
     } else if (next == current) {
-        validation.fail("new_password", "Le nouveau mot de passe doit être différent du mot de passe actuel.");
+        validation.fail("new_password",
+                        "Le nouveau mot de passe doit être différent du mot de passe actuel.");
     }
     if (!fields.filled("new_password confirmation")) {
         validation.fail("new_password confirmation", "La confirmation du mot de passe est obligatoire.");
@@ -89,15 +94,17 @@ Reply changePassword(RequestContext& context) {
     }
     validation.check();
 
-    auto q = sql::run(context.db, "SELECT password_salt, password_hash, password_iterations FROM users WHERE id = :id",
+    auto q = sql::run(context.db,
+                      "SELECT password_salt, password_hash, password_iterations FROM users WHERE id = :id",
                       {{":id", context.auth().id}});
     if (!q.next() || !credentials::verifyPassword(current, storedHash(q, 0))) {
         return messageReply(403, QStringLiteral("Le mot de passe actuel est incorrect."));
     }
     const auto hash = credentials::hashPassword(next);
     sql::Transaction transaction(context.db);
-    sql::run(context.db, "UPDATE users SET password_salt = :s, password_hash = :h, password_iterations = :i "
-                         "WHERE id = :id",
+    sql::run(context.db,
+             "UPDATE users SET password_salt = :s, password_hash = :h, password_iterations = :i "
+             "WHERE id = :id",
              {{":s", hash.salt}, {":h", hash.hash}, {":i", hash.iterations}, {":id", context.auth().id}});
     // Other sessions end with the old password; this one stays so the client can sign out with it.
     sql::run(context.db, "DELETE FROM access_tokens WHERE user_id = :u AND token_hash <> :h",
@@ -113,12 +120,14 @@ Reply sendRegisterInfo(RequestContext& context) {
     if (!fields.filled("message")) {
         validation.fail("message", "Le champ message est obligatoire.");
     } else if (message.size() > kMaximumMessageLength) {
-        validation.fail("message", QStringLiteral("Le message ne doit pas dépasser %1 caractères.")
-                                       .arg(kMaximumMessageLength));
+        validation.fail(
+            "message",
+            QStringLiteral("Le message ne doit pas dépasser %1 caractères.").arg(kMaximumMessageLength));
     }
     validation.check();
-    const qint64 id = sql::insert(context.db, "INSERT INTO outbox (kind, body, created_at) VALUES (:k, :b, :t)",
-                                  {{":k", "account-request"}, {":b", message}, {":t", nowText()}});
+    const qint64 id =
+        sql::insert(context.db, "INSERT INTO outbox (kind, body, created_at) VALUES (:k, :b, :t)",
+                    {{":k", "account-request"}, {":b", message}, {":t", nowText()}});
     // Stands in for the mail the real service would send; a registration carries the chosen
     // password, which stays in the outbox and never reaches the log.
     QString logged = message;

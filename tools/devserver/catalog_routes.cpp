@@ -25,7 +25,8 @@ Reply addresses(RequestContext& context) {
 
 Reply companies(RequestContext& context) {
     const qint64 restaurantId = pathRestaurant(context);
-    return jsonReply(200, Json{{"companies", catalog_views::companies(context.db, restaurantId, context.origin())}});
+    return jsonReply(
+        200, Json{{"companies", catalog_views::companies(context.db, restaurantId, context.origin())}});
 }
 
 }  // namespace

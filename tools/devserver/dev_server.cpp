@@ -22,7 +22,8 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     response.write(makeResponder(request, socket));
     qInfo().noquote() << QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
                              static_cast<int>(request.method())))
-                      << request.url().path() << reply.status << QStringLiteral("(%1 ms)").arg(timer.elapsed());
+                      << request.url().path() << reply.status
+                      << QStringLiteral("(%1 ms)").arg(timer.elapsed());
     return true;
 }
 

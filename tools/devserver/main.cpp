@@ -65,7 +65,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption seedOption("seed", "Fill an empty database with data set 'demo'.", "set");
     const QCommandLineOption ordersOption("seed-orders", "Add N generated orders.", "N");
     const QCommandLineOption passwordOption(
-        "demo-password", "Password of the demo users (else $MESTIVA_DEMO_PASSWORD, else demo1234).", "password");
+        "demo-password", "Password of the demo users (else $MESTIVA_DEMO_PASSWORD, else demo1234).",
+        "password");
     parser.addOptions({portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption});
     parser.process(app);
 
@@ -91,7 +92,8 @@ int main(int argc, char* argv[]) {
         QSqlDatabase db = openDatabase(parser.value(dbOption));
         if (parser.isSet(seedOption)) {
             const bool seeded = seedDemo(db, demoPassword(parser, passwordOption));
-            qInfo().noquote() << (seeded ? "demo data added" : "database already holds data; demo seed skipped");
+            qInfo().noquote() << (seeded ? "demo data added"
+                                         : "database already holds data; demo seed skipped");
         }
         if (extraOrders > 0) {
             QRandomGenerator random(QRandomGenerator::system()->generate());
@@ -105,7 +107,8 @@ int main(int argc, char* argv[]) {
             closeDatabase();
             return fail("cannot listen on " + host.toString() + ":" + QString::number(port));
         }
-        if (!host.isLoopback()) qWarning().noquote() << "warning: listening beyond this machine on" << host.toString();
+        if (!host.isLoopback())
+            qWarning().noquote() << "warning: listening beyond this machine on" << host.toString();
         // Tests read this line to learn the port.
         QTextStream(stdout) << "listening on http://" << host.toString() << ":" << boundPort << Qt::endl;
         status = QCoreApplication::exec();

@@ -43,8 +43,8 @@ QStringList splitSeats(const QString& text) {
     return seats;
 }
 
-void requireInteger(const RequestFields& fields, const char* key, const QString& label, Validation& validation,
-                    qint64& out) {
+void requireInteger(const RequestFields& fields, const char* key, const QString& label,
+                    Validation& validation, qint64& out) {
     if (!fields.filled(key)) {
         validation.fail(key, QStringLiteral("Le champ %1 est obligatoire.").arg(label));
     } else if (const auto value = fields.integer(key); value && *value > 0) {
@@ -75,14 +75,16 @@ QList<Line> readLines(const RequestFields& fields, bool bus, Validation& validat
         const RequestFields item((*items)[i]);
         Line line;
         const auto menuId = item.integer("menu_id");
-        if (!menuId || *menuId <= 0) validation.fail(prefix + "menu_id", QStringLiteral("Le menu est obligatoire."));
+        if (!menuId || *menuId <= 0)
+            validation.fail(prefix + "menu_id", QStringLiteral("Le menu est obligatoire."));
         const auto quantity = item.number("quantity");
         if (!quantity || *quantity <= 0) {
             validation.fail(prefix + "quantity", QStringLiteral("La quantité doit être un nombre positif."));
         }
         const auto unitPrice = item.number("unit_price");
         if (!unitPrice || *unitPrice < 0) {
-            validation.fail(prefix + "unit_price", QStringLiteral("Le prix unitaire doit être un nombre positif."));
+            validation.fail(prefix + "unit_price",
+                            QStringLiteral("Le prix unitaire doit être un nombre positif."));
         }
         line.menuId = menuId.value_or(0);
         line.quantity = quantity.value_or(0);
@@ -91,7 +93,8 @@ QList<Line> readLines(const RequestFields& fields, bool bus, Validation& validat
         line.comment = item.text("comment").value_or(QString());
         line.seats = splitSeats(line.seatText);
         if (bus && line.seats.isEmpty()) {
-            validation.fail(prefix + "seat_numbers", QStringLiteral("Les numéros de siège sont obligatoires."));
+            validation.fail(prefix + "seat_numbers",
+                            QStringLiteral("Les numéros de siège sont obligatoires."));
         }
         lines.append(line);
     }
@@ -118,11 +121,12 @@ OrderInput readInput(const RequestFields& fields) {
         validation.fail("statut", QStringLiteral("Une nouvelle commande est toujours en attente (waiting)."));
     }
     if (personal) {
-        requireText(fields, "delivery_address", QStringLiteral("Le lieu de livraison est obligatoire."), validation,
-                    input.deliveryAddress);
+        requireText(fields, "delivery_address", QStringLiteral("Le lieu de livraison est obligatoire."),
+                    validation, input.deliveryAddress);
         if (fields.filled("address_id")) {
             const auto id = fields.integer("address_id");
-            if (!id || *id <= 0) validation.fail("address_id", QStringLiteral("L'adresse sélectionnée est invalide."));
+            if (!id || *id <= 0)
+                validation.fail("address_id", QStringLiteral("L'adresse sélectionnée est invalide."));
             input.addressId = id;
         }
     }
@@ -137,22 +141,22 @@ OrderInput readInput(const RequestFields& fields) {
     if (input.bus) {
         requireInteger(fields, "vehicule_id", "véhicule", validation, input.vehiculeId);
         requireInteger(fields, "route_id", "destination", validation, input.routeId);
-        requireText(fields, "collector_name", QStringLiteral("Le nom du collecteur est obligatoire."), validation,
-                    input.collectorName);
+        requireText(fields, "collector_name", QStringLiteral("Le nom du collecteur est obligatoire."),
+                    validation, input.collectorName);
     }
     if (personal) {
         requireText(fields, "customer_name", QStringLiteral("Le nom du client est obligatoire."), validation,
                     input.customerName);
-        requireText(fields, "customer_phone", QStringLiteral("Le téléphone du client est obligatoire."), validation,
-                    input.customerPhone);
+        requireText(fields, "customer_phone", QStringLiteral("Le téléphone du client est obligatoire."),
+                    validation, input.customerPhone);
     }
     validation.check();
     return input;
 }
 
 // Unknown ids are input errors (422); ids of another restaurant are refused (403).
-void checkOwnership(const RequestContext& context, const QString& statement, qint64 id, const std::string& field,
-                    const QString& unknownMessage, Validation& validation) {
+void checkOwnership(const RequestContext& context, const QString& statement, qint64 id,
+                    const std::string& field, const QString& unknownMessage, Validation& validation) {
     auto q = sql::run(context.db, statement, {{":id", id}});
     if (!q.next()) {
         validation.fail(field, unknownMessage);
@@ -178,19 +182,21 @@ void checkReferences(const RequestContext& context, const OrderInput& input) {
         }
     }
     if (input.bus) {
-        checkOwnership(context, "SELECT c.restaurant_id FROM vehicules v JOIN companies c ON c.id = v.company_id "
-                                "WHERE v.id = :id",
-                       input.vehiculeId, "vehicule_id", QStringLiteral("Le véhicule sélectionné n'existe pas."),
-                       validation);
-        auto active = sql::run(context.db, "SELECT is_active FROM vehicules WHERE id = :id", {{":id", input.vehiculeId}});
+        checkOwnership(context,
+                       "SELECT c.restaurant_id FROM vehicules v JOIN companies c ON c.id = v.company_id "
+                       "WHERE v.id = :id",
+                       input.vehiculeId, "vehicule_id",
+                       QStringLiteral("Le véhicule sélectionné n'existe pas."), validation);
+        auto active = sql::run(context.db, "SELECT is_active FROM vehicules WHERE id = :id",
+                               {{":id", input.vehiculeId}});
         if (active.next() && active.value(0).toInt() != 1) {
             validation.fail("vehicule_id", QStringLiteral("Le véhicule sélectionné n'est pas actif."));
         }
         checkOwnership(context, "SELECT restaurant_id FROM routes WHERE id = :id", input.routeId, "route_id",
                        QStringLiteral("La destination sélectionnée n'existe pas."), validation);
     } else if (input.addressId) {
-        checkOwnership(context, "SELECT restaurant_id FROM addresses WHERE id = :id", *input.addressId, "address_id",
-                       QStringLiteral("L'adresse sélectionnée n'existe pas."), validation);
+        checkOwnership(context, "SELECT restaurant_id FROM addresses WHERE id = :id", *input.addressId,
+                       "address_id", QStringLiteral("L'adresse sélectionnée n'existe pas."), validation);
     }
     validation.check();
 }
@@ -200,21 +206,26 @@ qint64 customerFor(const RequestContext& context, const OrderInput& input) {
                       {{":r", input.restaurantId}, {":p", input.customerPhone}});
     if (q.next()) {
         const qint64 id = q.value(0).toLongLong();
-        sql::run(context.db, "UPDATE customers SET name = :n WHERE id = :id", {{":n", input.customerName}, {":id", id}});
+        sql::run(context.db, "UPDATE customers SET name = :n WHERE id = :id",
+                 {{":n", input.customerName}, {":id", id}});
         return id;
     }
-    return sql::insert(context.db, "INSERT INTO customers (restaurant_id, name, phone, type) VALUES (:r, :n, :p, 'individual')",
-                       {{":r", input.restaurantId}, {":n", input.customerName}, {":p", input.customerPhone}});
+    return sql::insert(
+        context.db,
+        "INSERT INTO customers (restaurant_id, name, phone, type) VALUES (:r, :n, :p, 'individual')",
+        {{":r", input.restaurantId}, {":n", input.customerName}, {":p", input.customerPhone}});
 }
 
 // A place typed by hand becomes a known address, offered on the next personal order.
 qint64 addressFor(const RequestContext& context, const OrderInput& input) {
     if (input.addressId) return *input.addressId;
-    auto q = sql::run(context.db, "SELECT id FROM addresses WHERE restaurant_id = :r AND lower(address) = lower(:a)",
+    auto q = sql::run(context.db,
+                      "SELECT id FROM addresses WHERE restaurant_id = :r AND lower(address) = lower(:a)",
                       {{":r", input.restaurantId}, {":a", input.deliveryAddress}});
     if (q.next()) return q.value(0).toLongLong();
-    return sql::insert(context.db, "INSERT INTO addresses (restaurant_id, label, address) VALUES (:r, :a, :a2)",
-                       {{":r", input.restaurantId}, {":a", input.deliveryAddress}, {":a2", input.deliveryAddress}});
+    return sql::insert(
+        context.db, "INSERT INTO addresses (restaurant_id, label, address) VALUES (:r, :a, :a2)",
+        {{":r", input.restaurantId}, {":a", input.deliveryAddress}, {":a2", input.deliveryAddress}});
 }
 
 qint64 writeOrder(const RequestContext& context, const OrderInput& input) {
@@ -224,25 +235,38 @@ qint64 writeOrder(const RequestContext& context, const OrderInput& input) {
     QVariant tripId(QMetaType::fromType<qint64>());
     QVariant addressId(QMetaType::fromType<qint64>());
     if (input.bus) {
-        tripId = sql::insert(context.db,
-                             "INSERT INTO trips (restaurant_id, vehicule_id, route_id, collector_name, departure_time, "
-                             "statut) VALUES (:r, :v, :ro, :c, :t, 'waiting')",
-                             {{":r", input.restaurantId}, {":v", input.vehiculeId}, {":ro", input.routeId},
-                              {":c", input.collectorName}, {":t", now}});
+        tripId = sql::insert(
+            context.db,
+            "INSERT INTO trips (restaurant_id, vehicule_id, route_id, collector_name, departure_time, "
+            "statut) VALUES (:r, :v, :ro, :c, :t, 'waiting')",
+            {{":r", input.restaurantId},
+             {":v", input.vehiculeId},
+             {":ro", input.routeId},
+             {":c", input.collectorName},
+             {":t", now}});
     } else {
         customerId = customerFor(context, input);
         addressId = addressFor(context, input);
     }
-    const qint64 orderId = sql::insert(
-        context.db,
-        "INSERT INTO orders (restaurant_id, user_id, type, delivery_type, statut, delivery_address, address_id, "
-        "seat_number, note, total_amount, customer_id, trip_id, created_at, updated_at) VALUES (:r, :u, :ty, :dt, "
-        "'waiting', :da, :a, :s, :n, :total, :c, :trip, :now, :now2)",
-        {{":r", input.restaurantId}, {":u", context.auth().id}, {":ty", input.bus ? "bus" : "personal"},
-         {":dt", input.bus ? QVariant() : QVariant(input.deliveryType)},
-         {":da", input.bus ? QVariant() : QVariant(input.deliveryAddress)}, {":a", addressId},
-         {":s", input.seatNumber}, {":n", input.note}, {":total", input.total}, {":c", customerId},
-         {":trip", tripId}, {":now", now}, {":now2", now}});
+    const qint64 orderId = sql::insert(context.db,
+                                       "INSERT INTO orders (restaurant_id, user_id, type, delivery_type, "
+                                       "statut, delivery_address, address_id, "
+                                       "seat_number, note, total_amount, customer_id, trip_id, created_at, "
+                                       "updated_at) VALUES (:r, :u, :ty, :dt, "
+                                       "'waiting', :da, :a, :s, :n, :total, :c, :trip, :now, :now2)",
+                                       {{":r", input.restaurantId},
+                                        {":u", context.auth().id},
+                                        {":ty", input.bus ? "bus" : "personal"},
+                                        {":dt", input.bus ? QVariant() : QVariant(input.deliveryType)},
+                                        {":da", input.bus ? QVariant() : QVariant(input.deliveryAddress)},
+                                        {":a", addressId},
+                                        {":s", input.seatNumber},
+                                        {":n", input.note},
+                                        {":total", input.total},
+                                        {":c", customerId},
+                                        {":trip", tripId},
+                                        {":now", now},
+                                        {":now2", now}});
     sql::run(context.db, "UPDATE orders SET order_ref = :ref WHERE id = :id",
              {{":ref", QStringLiteral("CMD-%1").arg(orderId, 6, 10, QLatin1Char('0'))}, {":id", orderId}});
     for (const Line& line : input.lines) {
@@ -250,11 +274,16 @@ qint64 writeOrder(const RequestContext& context, const OrderInput& input) {
             context.db,
             "INSERT INTO order_items (order_id, menu_id, quantity, unit_price, seat_numbers, comment) "
             "VALUES (:o, :m, :q, :p, :s, :c)",
-            {{":o", orderId}, {":m", line.menuId}, {":q", line.quantity}, {":p", line.unitPrice},
-             {":s", line.seatText}, {":c", line.comment}});
+            {{":o", orderId},
+             {":m", line.menuId},
+             {":q", line.quantity},
+             {":p", line.unitPrice},
+             {":s", line.seatText},
+             {":c", line.comment}});
         for (const QString& seat : line.seats) {
             sql::insert(context.db,
-                        "INSERT INTO order_item_seats (order_item_id, seat_number, statut) VALUES (:i, :s, 'waiting')",
+                        "INSERT INTO order_item_seats (order_item_id, seat_number, statut) VALUES (:i, :s, "
+                        "'waiting')",
                         {{":i", itemId}, {":s", seat}});
         }
     }
@@ -268,7 +297,7 @@ Reply createOrder(RequestContext& context) {
     const OrderInput input = readInput(context.fields());
     checkReferences(context, input);
     const qint64 orderId = writeOrder(context, input);
-    return jsonReply(200, Json{{"message", "Commande enregistrée avec succès"},
-                               {"order", order_views::order(context.db, input.restaurantId, orderId,
-                                                            context.origin())}});
+    return jsonReply(
+        200, Json{{"message", "Commande enregistrée avec succès"},
+                  {"order", order_views::order(context.db, input.restaurantId, orderId, context.origin())}});
 }

@@ -18,7 +18,8 @@ struct StoredOrder {
 };
 
 StoredOrder loadOrder(const RequestContext& context) {
-    auto q = sql::run(context.db, "SELECT id, restaurant_id, type, statut, total_amount FROM orders WHERE id = :id",
+    auto q = sql::run(context.db,
+                      "SELECT id, restaurant_id, type, statut, total_amount FROM orders WHERE id = :id",
                       {{":id", context.ids.front()}});
     if (!q.next()) throw ReplyException{notFound(QStringLiteral("Commande introuvable."))};
     StoredOrder order{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
@@ -41,27 +42,35 @@ void setStatus(const RequestContext& context, const StoredOrder& order, const QS
     const QString now = nowText();
     sql::run(context.db, "UPDATE orders SET statut = :s, updated_at = :t WHERE id = :id",
              {{":s", statut}, {":t", now}, {":id", order.id}});
-    sql::run(context.db, "UPDATE trips SET statut = :s WHERE id = (SELECT trip_id FROM orders WHERE id = :id)",
+    sql::run(context.db,
+             "UPDATE trips SET statut = :s WHERE id = (SELECT trip_id FROM orders WHERE id = :id)",
              {{":s", statut}, {":id", order.id}});
-    sql::run(context.db, "UPDATE order_item_seats SET statut = :s "
-                         "WHERE order_item_id IN (SELECT id FROM order_items WHERE order_id = :id)",
+    sql::run(context.db,
+             "UPDATE order_item_seats SET statut = :s "
+             "WHERE order_item_id IN (SELECT id FROM order_items WHERE order_id = :id)",
              {{":s", statut}, {":id", order.id}});
 }
 
 void recordSale(const RequestContext& context, const StoredOrder& order, double amount) {
     const QString now = nowText();
-    sql::insert(context.db,
-                "INSERT INTO transactions (restaurant_id, user_id, order_id, type, total_amount, paid_amount, "
-                "discount, statut, is_canceled, created_at, updated_at) "
-                "VALUES (:r, :u, :o, 'sale', :a, :p, 0, 'paid', 0, :t, :t2)",
-                {{":r", order.restaurantId}, {":u", context.auth().id}, {":o", order.id}, {":a", amount},
-                 {":p", amount}, {":t", now}, {":t2", now}});
+    sql::insert(
+        context.db,
+        "INSERT INTO transactions (restaurant_id, user_id, order_id, type, total_amount, paid_amount, "
+        "discount, statut, is_canceled, created_at, updated_at) "
+        "VALUES (:r, :u, :o, 'sale', :a, :p, 0, 'paid', 0, :t, :t2)",
+        {{":r", order.restaurantId},
+         {":u", context.auth().id},
+         {":o", order.id},
+         {":a", amount},
+         {":p", amount},
+         {":t", now},
+         {":t2", now}});
 }
 
 Reply orderReply(const RequestContext& context, const StoredOrder& order, const QString& message) {
-    return jsonReply(200, Json{{"message", message.toStdString()},
-                               {"order", order_views::order(context.db, order.restaurantId, order.id,
-                                                            context.origin())}});
+    return jsonReply(
+        200, Json{{"message", message.toStdString()},
+                  {"order", order_views::order(context.db, order.restaurantId, order.id, context.origin())}});
 }
 
 Reply listOrders(RequestContext& context) {
@@ -81,15 +90,18 @@ Reply updateStatus(RequestContext& context) {
         validation.fail("statut", QStringLiteral("Le statut sélectionné est invalide."));
     }
     validation.check();
-    if (statut == order.statut) return orderReply(context, order, QStringLiteral("Statut de la commande inchangé"));
+    if (statut == order.statut)
+        return orderReply(context, order, QStringLiteral("Statut de la commande inchangé"));
     requireOpen(order);
 
     sql::Transaction transaction(context.db);
     setStatus(context, order, statut);
     if (statut == QLatin1String("delivered")) recordSale(context, order, order.total);
     transaction.commit();
-    if (statut == QLatin1String("delivered")) return orderReply(context, order, QStringLiteral("Commande livrée avec succès"));
-    if (statut == QLatin1String("cancelled")) return orderReply(context, order, QStringLiteral("Commande annulée avec succès"));
+    if (statut == QLatin1String("delivered"))
+        return orderReply(context, order, QStringLiteral("Commande livrée avec succès"));
+    if (statut == QLatin1String("cancelled"))
+        return orderReply(context, order, QStringLiteral("Commande annulée avec succès"));
     return orderReply(context, order, QStringLiteral("Statut de la commande mis à jour avec succès"));
 }
 
@@ -111,8 +123,9 @@ Reply returnSeats(RequestContext& context) {
 
     // seat number → (seat id, unit price of its line)
     QHash<QString, std::pair<qint64, double>> seats;
-    auto q = sql::run(context.db, "SELECT s.id, s.seat_number, i.unit_price FROM order_item_seats s "
-                                  "JOIN order_items i ON i.id = s.order_item_id WHERE i.order_id = :id",
+    auto q = sql::run(context.db,
+                      "SELECT s.id, s.seat_number, i.unit_price FROM order_item_seats s "
+                      "JOIN order_items i ON i.id = s.order_item_id WHERE i.order_id = :id",
                       {{":id", order.id}});
     while (q.next()) seats.insert(q.value(1).toString(), {q.value(0).toLongLong(), q.value(2).toDouble()});
     QList<qint64> returned;
@@ -133,7 +146,8 @@ Reply returnSeats(RequestContext& context) {
     sql::Transaction transaction(context.db);
     setStatus(context, order, QStringLiteral("delivered"));
     for (const qint64 seatId : returned) {
-        sql::run(context.db, "UPDATE order_item_seats SET statut = 'returned' WHERE id = :id", {{":id", seatId}});
+        sql::run(context.db, "UPDATE order_item_seats SET statut = 'returned' WHERE id = :id",
+                 {{":id", seatId}});
     }
     // Returned meals were not served, so they are not part of the sale.
     recordSale(context, order, std::max(0.0, order.total - refunded));

@@ -25,9 +25,10 @@ Json lookup(const std::map<qint64, Json>& table, const QVariant& id) {
 std::map<qint64, Json> loadLines(const QSqlDatabase& db, qint64 restaurantId, const QVariant& filter,
                                  const MenuCatalog& menus) {
     std::map<qint64, Json> seatsByItem;
-    auto q = sql::run(db, "SELECT s.id, s.order_item_id, s.seat_number, s.statut FROM order_item_seats s "
-                          "JOIN order_items i ON i.id = s.order_item_id JOIN orders o ON o.id = i.order_id "
-                          "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2) ORDER BY s.id",
+    auto q = sql::run(db,
+                      "SELECT s.id, s.order_item_id, s.seat_number, s.statut FROM order_item_seats s "
+                      "JOIN order_items i ON i.id = s.order_item_id JOIN orders o ON o.id = i.order_id "
+                      "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2) ORDER BY s.id",
                       {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     while (q.next()) {
         seatsByItem[q.value(1).toLongLong()].push_back(Json{{"id", row::integer(q.value(0))},
@@ -36,30 +37,32 @@ std::map<qint64, Json> loadLines(const QSqlDatabase& db, qint64 restaurantId, co
                                                             {"statut", row::textValue(q.value(3))}});
     }
     std::map<qint64, Json> linesByOrder;
-    q = sql::run(db, "SELECT i.id, i.order_id, i.menu_id, i.quantity, i.unit_price, i.seat_numbers, i.comment "
-                     "FROM order_items i JOIN orders o ON o.id = i.order_id "
-                     "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2) ORDER BY i.id",
+    q = sql::run(db,
+                 "SELECT i.id, i.order_id, i.menu_id, i.quantity, i.unit_price, i.seat_numbers, i.comment "
+                 "FROM order_items i JOIN orders o ON o.id = i.order_id "
+                 "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2) ORDER BY i.id",
                  {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     while (q.next()) {
         const Json* menu = menus.menu(q.value(2).toLongLong());
         auto seats = seatsByItem.find(q.value(0).toLongLong());
-        linesByOrder[q.value(1).toLongLong()].push_back(
-            Json{{"id", row::integer(q.value(0))},
-                 {"order_id", row::integer(q.value(1))},
-                 {"menu_id", row::integer(q.value(2))},
-                 {"quantity", row::quantity(q.value(3))},
-                 {"unit_price", row::decimal(q.value(4))},
-                 {"seat_numbers", row::textValue(q.value(5))},
-                 {"comment", row::textValue(q.value(6))},
-                 {"menu", menu == nullptr ? Json(nullptr) : *menu},
-                 {"order_item_seats", seats == seatsByItem.end() ? Json::array() : std::move(seats->second)}});
+        linesByOrder[q.value(1).toLongLong()].push_back(Json{
+            {"id", row::integer(q.value(0))},
+            {"order_id", row::integer(q.value(1))},
+            {"menu_id", row::integer(q.value(2))},
+            {"quantity", row::quantity(q.value(3))},
+            {"unit_price", row::decimal(q.value(4))},
+            {"seat_numbers", row::textValue(q.value(5))},
+            {"comment", row::textValue(q.value(6))},
+            {"menu", menu == nullptr ? Json(nullptr) : *menu},
+            {"order_item_seats", seats == seatsByItem.end() ? Json::array() : std::move(seats->second)}});
     }
     return linesByOrder;
 }
 
 }  // namespace
 
-Json orders(const QSqlDatabase& db, qint64 restaurantId, const QString& origin, std::optional<qint64> onlyOrder) {
+Json orders(const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
+            std::optional<qint64> onlyOrder) {
     const QVariant filter = orderFilter(onlyOrder);
     const MenuCatalog menus = MenuCatalog::load(db, restaurantId);
     const auto users = user_views::usersById(db, restaurantId);
@@ -81,8 +84,10 @@ Json orders(const QSqlDatabase& db, qint64 restaurantId, const QString& origin, 
     while (q.next()) {
         Json customer = nullptr;
         if (!q.value(12).isNull()) {
-            customer = Json{{"id", row::integer(q.value(12))},     {"name", row::textValue(q.value(16))},
-                            {"phone", row::textValue(q.value(17))}, {"type", row::textValue(q.value(18))},
+            customer = Json{{"id", row::integer(q.value(12))},
+                            {"name", row::textValue(q.value(16))},
+                            {"phone", row::textValue(q.value(17))},
+                            {"type", row::textValue(q.value(18))},
                             {"vehicule_desc", row::textValue(q.value(19))}};
         }
         Json trip = nullptr;
@@ -97,28 +102,28 @@ Json orders(const QSqlDatabase& db, qint64 restaurantId, const QString& origin, 
                         {"route", lookup(routes, q.value(21))}};
         }
         auto orderLines = lines.find(q.value(0).toLongLong());
-        list.push_back(Json{
-            {"id", row::integer(q.value(0))},
-            {"restaurant_id", row::integer(q.value(1))},
-            {"user_id", row::integer(q.value(2))},
-            {"order_ref", row::textValue(q.value(3))},
-            {"type", row::textValue(q.value(4))},
-            {"delivery_type", row::textValue(q.value(5))},
-            {"statut", row::textValue(q.value(6))},
-            {"delivery_address", row::textValue(q.value(7))},
-            {"address_id", row::integer(q.value(8))},
-            {"seat_number", row::textValue(q.value(9))},
-            {"note", row::textValue(q.value(10))},
-            {"total_amount", row::decimal(q.value(11))},
-            {"customer_id", row::integer(q.value(12))},
-            {"trip_id", row::integer(q.value(13))},
-            {"created_at", row::textValue(q.value(14))},
-            {"updated_at", row::textValue(q.value(15))},
-            {"user", lookup(users, q.value(2))},
-            {"customer", std::move(customer)},
-            {"trip", std::move(trip)},
-            {"address", lookup(addresses, q.value(8))},
-            {"order_items", orderLines == lines.end() ? Json::array() : std::move(orderLines->second)}});
+        list.push_back(
+            Json{{"id", row::integer(q.value(0))},
+                 {"restaurant_id", row::integer(q.value(1))},
+                 {"user_id", row::integer(q.value(2))},
+                 {"order_ref", row::textValue(q.value(3))},
+                 {"type", row::textValue(q.value(4))},
+                 {"delivery_type", row::textValue(q.value(5))},
+                 {"statut", row::textValue(q.value(6))},
+                 {"delivery_address", row::textValue(q.value(7))},
+                 {"address_id", row::integer(q.value(8))},
+                 {"seat_number", row::textValue(q.value(9))},
+                 {"note", row::textValue(q.value(10))},
+                 {"total_amount", row::decimal(q.value(11))},
+                 {"customer_id", row::integer(q.value(12))},
+                 {"trip_id", row::integer(q.value(13))},
+                 {"created_at", row::textValue(q.value(14))},
+                 {"updated_at", row::textValue(q.value(15))},
+                 {"user", lookup(users, q.value(2))},
+                 {"customer", std::move(customer)},
+                 {"trip", std::move(trip)},
+                 {"address", lookup(addresses, q.value(8))},
+                 {"order_items", orderLines == lines.end() ? Json::array() : std::move(orderLines->second)}});
     }
     return list;
 }

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-RequestFields::RequestFields(Json object) : m_object(object.is_object() ? std::move(object) : Json::object()) {}
+RequestFields::RequestFields(Json object)
+    : m_object(object.is_object() ? std::move(object) : Json::object()) {}
 
 RequestFields RequestFields::parse(const QByteArray& contentType, const QByteArray& body) {
     if (contentType.trimmed().toLower().startsWith("application/json")) {

@@ -56,10 +56,11 @@ std::optional<AuthUser> Router::authenticate(const RequestContext& context) {
     const QString token = QString::fromLatin1(authorization.mid(7).trimmed());
     if (token.isEmpty()) return std::nullopt;
     const QByteArray hash = credentials::tokenHash(token);
-    auto query = sql::run(context.db,
-                          "SELECT u.id, u.restaurant_id FROM access_tokens t JOIN users u ON u.id = t.user_id "
-                          "WHERE t.token_hash = :hash",
-                          {{":hash", hash}});
+    auto query =
+        sql::run(context.db,
+                 "SELECT u.id, u.restaurant_id FROM access_tokens t JOIN users u ON u.id = t.user_id "
+                 "WHERE t.token_hash = :hash",
+                 {{":hash", hash}});
     if (!query.next()) return std::nullopt;
     return AuthUser{query.value(0).toLongLong(), query.value(1).toLongLong(), hash};
 }

@@ -21,8 +21,8 @@ struct AuthUser {
 struct RequestContext {
     const QHttpServerRequest& request;
     QSqlDatabase db;
-    QList<qint64> ids;       // the {id} segments of the path, in order
-    QStringList names;       // the {name} segments of the path, in order
+    QList<qint64> ids;  // the {id} segments of the path, in order
+    QStringList names;  // the {name} segments of the path, in order
     std::optional<AuthUser> user;
 
     [[nodiscard]] QByteArray header(const QByteArray& name) const;

@@ -20,7 +20,8 @@ qint64 insert(const QSqlDatabase& db, const QString& statement, Binds binds) {
 }
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)) {
-    if (!m_db.transaction()) throw Error("cannot begin a transaction: " + m_db.lastError().text().toStdString());
+    if (!m_db.transaction())
+        throw Error("cannot begin a transaction: " + m_db.lastError().text().toStdString());
 }
 
 Transaction::~Transaction() {

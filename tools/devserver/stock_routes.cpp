@@ -39,8 +39,8 @@ Reply listCategories(RequestContext& context) {
 
 Reply listTransactions(RequestContext& context) {
     const qint64 restaurantId = pathRestaurant(context);
-    return jsonReply(200,
-                     Json{{"transactions", stock_views::transactions(context.db, restaurantId, context.origin())}});
+    return jsonReply(
+        200, Json{{"transactions", stock_views::transactions(context.db, restaurantId, context.origin())}});
 }
 
 Reply createProduct(RequestContext& context) {
@@ -54,16 +54,19 @@ Reply createProduct(RequestContext& context) {
     if (name.isEmpty()) {
         validation.fail("name", QStringLiteral("Le nom est obligatoire."));
     } else if (name.size() > kMaximumNameLength) {
-        validation.fail("name", QStringLiteral("Le nom ne doit pas dépasser %1 caractères.").arg(kMaximumNameLength));
+        validation.fail("name",
+                        QStringLiteral("Le nom ne doit pas dépasser %1 caractères.").arg(kMaximumNameLength));
     }
     const QString type = fields.text("type").value_or(QString());
     if (type != QLatin1String("product") && type != QLatin1String("service")) {
         validation.fail("type", QStringLiteral("Le type doit être product ou service."));
     }
     const auto price = fields.number("price");
-    if (!price || *price < 0) validation.fail("price", QStringLiteral("Le prix doit être un nombre positif."));
+    if (!price || *price < 0)
+        validation.fail("price", QStringLiteral("Le prix doit être un nombre positif."));
     const auto stock = fields.filled("stock") ? fields.number("stock") : std::optional<double>(0.0);
-    if (!stock || *stock < 0) validation.fail("stock", QStringLiteral("Le stock doit être un nombre positif."));
+    if (!stock || *stock < 0)
+        validation.fail("stock", QStringLiteral("Le stock doit être un nombre positif."));
     validation.check();
 
     context.requireRestaurant(*restaurantId);
@@ -72,13 +75,18 @@ Reply createProduct(RequestContext& context) {
     validation.check();
 
     const QString unit = fields.text("unit").value_or(QString());
-    const qint64 id = sql::insert(
-        context.db,
-        "INSERT INTO products (restaurant_id, product_category_id, name, description, type, unit, stock, unit_price) "
-        "VALUES (:r, :c, :n, :d, :t, :u, :s, :p)",
-        {{":r", *restaurantId}, {":c", *categoryId}, {":n", name},
-         {":d", fields.text("description").value_or(QString())}, {":t", type},
-         {":u", unit.isEmpty() ? QVariant() : QVariant(unit)}, {":s", *stock}, {":p", *price}});
+    const qint64 id = sql::insert(context.db,
+                                  "INSERT INTO products (restaurant_id, product_category_id, name, "
+                                  "description, type, unit, stock, unit_price) "
+                                  "VALUES (:r, :c, :n, :d, :t, :u, :s, :p)",
+                                  {{":r", *restaurantId},
+                                   {":c", *categoryId},
+                                   {":n", name},
+                                   {":d", fields.text("description").value_or(QString())},
+                                   {":t", type},
+                                   {":u", unit.isEmpty() ? QVariant() : QVariant(unit)},
+                                   {":s", *stock},
+                                   {":p", *price}});
     return jsonReply(200, Json{{"message", "Produit créé avec succès"},
                                {"product", stock_views::products(context.db, *restaurantId, id).front()}});
 }
@@ -95,17 +103,19 @@ Reply createCategory(RequestContext& context) {
     const QString name = fields.text("name").value_or(QString()).trimmed();
     if (name.isEmpty()) return categoryError(QStringLiteral("Le nom de la catégorie est obligatoire."));
     if (name.size() > kMaximumNameLength) {
-        return categoryError(QStringLiteral("Le nom ne doit pas dépasser %1 caractères.").arg(kMaximumNameLength));
+        return categoryError(
+            QStringLiteral("Le nom ne doit pas dépasser %1 caractères.").arg(kMaximumNameLength));
     }
     context.requireRestaurant(*restaurantId);
-    auto existing = sql::run(context.db, "SELECT 1 FROM product_categories WHERE restaurant_id = :r AND name = :n",
-                             {{":r", *restaurantId}, {":n", name}});
+    auto existing =
+        sql::run(context.db, "SELECT 1 FROM product_categories WHERE restaurant_id = :r AND name = :n",
+                 {{":r", *restaurantId}, {":n", name}});
     if (existing.next()) return categoryError(QStringLiteral("Cette catégorie existe déjà."));
-    const qint64 id = sql::insert(context.db,
-                                  "INSERT INTO product_categories (restaurant_id, name, description) "
-                                  "VALUES (:r, :n, :d)",
-                                  {{":r", *restaurantId}, {":n", name},
-                                   {":d", fields.text("description").value_or(QString())}});
+    const qint64 id = sql::insert(
+        context.db,
+        "INSERT INTO product_categories (restaurant_id, name, description) "
+        "VALUES (:r, :n, :d)",
+        {{":r", *restaurantId}, {":n", name}, {":d", fields.text("description").value_or(QString())}});
     return jsonReply(200, Json{{"message", "Catégorie créée avec succès"},
                                {"category", stock_views::categories(context.db, *restaurantId, id).front()}});
 }
@@ -125,11 +135,14 @@ Reply createTransaction(RequestContext& context) {
         validation.fail("type", QStringLiteral("Seuls les achats (purchase) s'enregistrent ici."));
     }
     const auto total = fields.number("total_amount");
-    if (!total || *total < 0) validation.fail("total_amount", QStringLiteral("Le montant total doit être un nombre positif."));
+    if (!total || *total < 0)
+        validation.fail("total_amount", QStringLiteral("Le montant total doit être un nombre positif."));
     const auto paid = fields.filled("paid_amount") ? fields.number("paid_amount") : total;
-    if (!paid || *paid < 0) validation.fail("paid_amount", QStringLiteral("Le montant payé doit être un nombre positif."));
+    if (!paid || *paid < 0)
+        validation.fail("paid_amount", QStringLiteral("Le montant payé doit être un nombre positif."));
     const auto discount = fields.filled("discount") ? fields.number("discount") : std::optional<double>(0.0);
-    if (!discount || *discount < 0) validation.fail("discount", QStringLiteral("La remise doit être un nombre positif."));
+    if (!discount || *discount < 0)
+        validation.fail("discount", QStringLiteral("La remise doit être un nombre positif."));
     QList<PurchaseLine> lines;
     const Json* details = fields.value("details");
     if (details == nullptr || !details->is_array() || details->empty()) {
@@ -139,14 +152,17 @@ Reply createTransaction(RequestContext& context) {
             const std::string prefix = "details." + std::to_string(i) + ".";
             const RequestFields line((*details)[i]);
             const auto productId = positiveId(line, "product_id");
-            if (!productId) validation.fail(prefix + "product_id", QStringLiteral("Le produit est obligatoire."));
+            if (!productId)
+                validation.fail(prefix + "product_id", QStringLiteral("Le produit est obligatoire."));
             const auto quantity = line.number("quantity");
             if (!quantity || *quantity <= 0) {
-                validation.fail(prefix + "quantity", QStringLiteral("La quantité doit être un nombre positif."));
+                validation.fail(prefix + "quantity",
+                                QStringLiteral("La quantité doit être un nombre positif."));
             }
             const auto unitPrice = line.number("unit_price");
             if (!unitPrice || *unitPrice < 0) {
-                validation.fail(prefix + "unit_price", QStringLiteral("Le prix unitaire doit être un nombre positif."));
+                validation.fail(prefix + "unit_price",
+                                QStringLiteral("Le prix unitaire doit être un nombre positif."));
             }
             lines.append({productId.value_or(0), quantity.value_or(0), unitPrice.value_or(0)});
         }
@@ -165,10 +181,16 @@ Reply createTransaction(RequestContext& context) {
     sql::Transaction transaction(context.db);
     const qint64 id = sql::insert(
         context.db,
-        "INSERT INTO transactions (restaurant_id, user_id, type, total_amount, paid_amount, discount, statut, "
+        "INSERT INTO transactions (restaurant_id, user_id, type, total_amount, paid_amount, discount, "
+        "statut, "
         "is_canceled, created_at, updated_at) VALUES (:r, :u, 'purchase', :a, :p, :d, 'paid', 0, :t, :t2)",
-        {{":r", *restaurantId}, {":u", context.auth().id}, {":a", *total}, {":p", *paid}, {":d", *discount},
-         {":t", now}, {":t2", now}});
+        {{":r", *restaurantId},
+         {":u", context.auth().id},
+         {":a", *total},
+         {":p", *paid},
+         {":d", *discount},
+         {":t", now},
+         {":t2", now}});
     for (const PurchaseLine& line : lines) {
         sql::insert(context.db,
                     "INSERT INTO transaction_items (transaction_id, product_id, quantity, unit_price) "
@@ -179,9 +201,10 @@ Reply createTransaction(RequestContext& context) {
                  {{":q", line.quantity}, {":id", line.productId}});
     }
     transaction.commit();
-    return jsonReply(200, Json{{"message", "Achat enregistré avec succès"},
-                               {"transaction",
-                                stock_views::transactions(context.db, *restaurantId, context.origin(), id).front()}});
+    return jsonReply(
+        200, Json{{"message", "Achat enregistré avec succès"},
+                  {"transaction",
+                   stock_views::transactions(context.db, *restaurantId, context.origin(), id).front()}});
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ std::map<qint64, Json> productsById(const QSqlDatabase& db, qint64 restaurantId,
         categories[category["id"].get<qint64>()] = category;
     }
     std::map<qint64, Json> result;
-    auto q = sql::run(db, "SELECT id, restaurant_id, product_category_id, name, description, type, unit, stock, "
-                          "unit_price FROM products WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) "
-                          "ORDER BY id",
+    auto q = sql::run(db,
+                      "SELECT id, restaurant_id, product_category_id, name, description, type, unit, stock, "
+                      "unit_price FROM products WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) "
+                      "ORDER BY id",
                       {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     while (q.next()) {
         const auto category = categories.find(q.value(2).toLongLong());
@@ -45,8 +46,9 @@ std::map<qint64, Json> productsById(const QSqlDatabase& db, qint64 restaurantId,
 
 Json categories(const QSqlDatabase& db, qint64 restaurantId, std::optional<qint64> only) {
     const QVariant filter = filterOf(only);
-    auto q = sql::run(db, "SELECT id, restaurant_id, name, description FROM product_categories "
-                          "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY id",
+    auto q = sql::run(db,
+                      "SELECT id, restaurant_id, name, description FROM product_categories "
+                      "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY id",
                       {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     Json list = Json::array();
     while (q.next()) {
@@ -60,18 +62,21 @@ Json categories(const QSqlDatabase& db, qint64 restaurantId, std::optional<qint6
 
 Json products(const QSqlDatabase& db, qint64 restaurantId, std::optional<qint64> only) {
     Json list = Json::array();
-    for (auto& [id, product] : productsById(db, restaurantId, filterOf(only))) list.push_back(std::move(product));
+    for (auto& [id, product] : productsById(db, restaurantId, filterOf(only)))
+        list.push_back(std::move(product));
     return list;
 }
 
-Json transactions(const QSqlDatabase& db, qint64 restaurantId, const QString& origin, std::optional<qint64> only) {
+Json transactions(const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
+                  std::optional<qint64> only) {
     const QVariant filter = filterOf(only);
     const auto products = productsById(db, restaurantId, filterOf(std::nullopt));
 
     std::map<qint64, Json> itemsByTransaction;
-    auto q = sql::run(db, "SELECT i.id, i.transaction_id, i.product_id, i.quantity, i.unit_price "
-                          "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-                          "WHERE t.restaurant_id = :r AND (:o1 IS NULL OR t.id = :o2) ORDER BY i.id",
+    auto q = sql::run(db,
+                      "SELECT i.id, i.transaction_id, i.product_id, i.quantity, i.unit_price "
+                      "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
+                      "WHERE t.restaurant_id = :r AND (:o1 IS NULL OR t.id = :o2) ORDER BY i.id",
                       {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     while (q.next()) {
         const auto product = products.find(q.value(2).toLongLong());
@@ -102,9 +107,10 @@ Json transactions(const QSqlDatabase& db, qint64 restaurantId, const QString& or
         }
     }
 
-    q = sql::run(db, "SELECT id, restaurant_id, user_id, order_id, type, total_amount, paid_amount, discount, "
-                     "statut, is_canceled, created_at, updated_at FROM transactions "
-                     "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY created_at DESC, id DESC",
+    q = sql::run(db,
+                 "SELECT id, restaurant_id, user_id, order_id, type, total_amount, paid_amount, discount, "
+                 "statut, is_canceled, created_at, updated_at FROM transactions "
+                 "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY created_at DESC, id DESC",
                  {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     Json list = Json::array();
     while (q.next()) {

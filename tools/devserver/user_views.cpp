@@ -20,14 +20,16 @@ Json userJson(const QSqlQuery& q) {
 }  // namespace
 
 Json restaurant(const QSqlDatabase& db, qint64 restaurantId) {
-    auto q = sql::run(db, "SELECT id, name, slug, description, phone, email, address, logo, cachet, is_activated "
-                          "FROM restaurants WHERE id = :id", {{":id", restaurantId}});
+    auto q = sql::run(db,
+                      "SELECT id, name, slug, description, phone, email, address, logo, cachet, is_activated "
+                      "FROM restaurants WHERE id = :id",
+                      {{":id", restaurantId}});
     if (!q.next()) return nullptr;
-    return Json{{"id", row::integer(q.value(0))},          {"name", row::textValue(q.value(1))},
-                {"slug", row::textValue(q.value(2))},      {"description", row::textValue(q.value(3))},
-                {"phone", row::textValue(q.value(4))},     {"email", row::textValue(q.value(5))},
-                {"address", row::textValue(q.value(6))},   {"logo", row::textValue(q.value(7))},
-                {"cachet", row::textValue(q.value(8))},    {"is_activated", row::integer(q.value(9))}};
+    return Json{{"id", row::integer(q.value(0))},        {"name", row::textValue(q.value(1))},
+                {"slug", row::textValue(q.value(2))},    {"description", row::textValue(q.value(3))},
+                {"phone", row::textValue(q.value(4))},   {"email", row::textValue(q.value(5))},
+                {"address", row::textValue(q.value(6))}, {"logo", row::textValue(q.value(7))},
+                {"cachet", row::textValue(q.value(8))},  {"is_activated", row::integer(q.value(9))}};
 }
 
 Json user(const QSqlDatabase& db, qint64 userId) {
@@ -40,7 +42,8 @@ Json user(const QSqlDatabase& db, qint64 userId) {
 
 std::map<qint64, Json> usersById(const QSqlDatabase& db, qint64 restaurantId) {
     std::map<qint64, Json> result;
-    auto q = sql::run(db, QString::fromLatin1(kUserColumns) + "WHERE restaurant_id = :r", {{":r", restaurantId}});
+    auto q =
+        sql::run(db, QString::fromLatin1(kUserColumns) + "WHERE restaurant_id = :r", {{":r", restaurantId}});
     while (q.next()) result[q.value(0).toLongLong()] = userJson(q);
     return result;
 }

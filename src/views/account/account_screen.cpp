@@ -3,14 +3,14 @@
 #include "providers/user_provider.h"
 #include "services/api_client.h"
 #include "views/account/circle_logo.h"
-#include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
 #include "views/account/user_info_screen.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/icons.h"
-#include "views/composants/menu_item.h"
-#include "views/composants/network_image.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/icons.h"
+#include "views/components/menu_item.h"
+#include "views/components/network_image.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -81,7 +81,8 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     connect(exit, &QToolButton::clicked, this, [this] { _confirmLogout(); });
     screen_frame::addTopBarAction(topBar, exit);
 
-    QVBoxLayout* column = screen_frame::addScrollingColumn(layout, QMargins(16, 16, 16, 16), screen_frame::kFormMaxWidth);
+    QVBoxLayout* column =
+        screen_frame::addScrollingColumn(layout, QMargins(16, 16, 16, 16), screen_frame::kFormMaxWidth);
 
     _header = new QWidget;
     _header->setObjectName(QStringLiteral("header"));
@@ -97,7 +98,8 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     _restaurantLogo->setFixedSize(120, 120);
     _picture->addWidget(_restaurantLogo);
     // Until the restaurant's logo has arrived, and when it cannot be fetched, the application logo stands in.
-    connect(_restaurantLogo, &NetworkImage::loaded, this, [this] { _picture->setCurrentWidget(_restaurantLogo); });
+    connect(_restaurantLogo, &NetworkImage::loaded, this,
+            [this] { _picture->setCurrentWidget(_restaurantLogo); });
     headerLayout->addWidget(_picture, 0, Qt::AlignHCenter);
     headerLayout->addSpacing(12);
     _name = new QLabel;
@@ -116,9 +118,10 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     info->setIconSize(QSize(constants::kIconSize, constants::kIconSize));
     info->setFont(constants::font(16, 500));
     info->setCursor(Qt::PointingHandCursor);
-    info->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 10px; }"
-                                       "QPushButton:hover, QPushButton:focus { background: %2; }")
-                            .arg(constants::kLightGreen.name(), constants::kLightGreen.darker(108).name()));
+    info->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 10px; }"
+                       "QPushButton:hover, QPushButton:focus { background: %2; }")
+            .arg(constants::kLightGreen.name(), constants::kLightGreen.darker(108).name()));
     connect(info, &QPushButton::clicked, this, [this] { openOnTop(new UserInfoScreen); });
     column->addWidget(info);
 
@@ -126,17 +129,20 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(heading(QStringLiteral("Partenaires & Transport")));
     screen_frame::addGap(column, 10);
     column->addWidget(row("companiesRow", QStringLiteral("directions_bus"), constants::kGreen,
-                          QStringLiteral("Partenaires (Bus)"), [this] { openOnTop(routes::companiesScreen()); }));
+                          QStringLiteral("Partenaires (Bus)"),
+                          [this] { openOnTop(routes::companiesScreen()); }));
 
     column->addWidget(divider());
     column->addWidget(heading(QStringLiteral("Autres")));
     screen_frame::addGap(column, 10);
-    column->addWidget(row("productsRow", QStringLiteral("inventory_2"), constants::kGreen, QStringLiteral("Produits"),
-                          [this] { openOnTop(routes::productsScreen()); }));
+    column->addWidget(row("productsRow", QStringLiteral("inventory_2"), constants::kGreen,
+                          QStringLiteral("Produits"), [this] { openOnTop(routes::productsScreen()); }));
     column->addWidget(row("addPurchaseRow", QStringLiteral("shopping_bag"), constants::kGreen,
-                          QStringLiteral("Ajouter des achats"), [this] { openOnTop(routes::addPurchaseScreen()); }));
+                          QStringLiteral("Ajouter des achats"),
+                          [this] { openOnTop(routes::addPurchaseScreen()); }));
     column->addWidget(row("transactionsRow", QStringLiteral("bar_chart"), constants::kGreen,
-                          QStringLiteral("Transactions"), [this] { openOnTop(routes::transactionsScreen()); }));
+                          QStringLiteral("Transactions"),
+                          [this] { openOnTop(routes::transactionsScreen()); }));
 
     column->addWidget(divider());
     column->addWidget(heading(QStringLiteral("App")));
@@ -182,10 +188,9 @@ QCoro::Task<> AccountScreen::_confirmLogout() {
     if (_loggingOut) co_return;
     _loggingOut = true;
     QPointer<AccountScreen> self(this);
-    const std::optional<QString> answer =
-        co_await showChoiceDialog(this, QStringLiteral("Se déconnecter"),
-                                  QStringLiteral("Voulez-vous vraiment vous déconnecter de votre compte ??"),
-                                  logoutButtons());
+    const std::optional<QString> answer = co_await showChoiceDialog(
+        this, QStringLiteral("Se déconnecter"),
+        QStringLiteral("Voulez-vous vraiment vous déconnecter de votre compte ??"), logoutButtons());
     if (!self) co_return;
     if (answer == QStringLiteral("oui")) co_await _logoutUser();
     if (self) _loggingOut = false;

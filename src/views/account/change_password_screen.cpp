@@ -2,13 +2,13 @@
 
 #include "providers/user_provider.h"
 #include "services/user/user_service.h"
-#include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/form_field.h"
-#include "views/composants/icons.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/form_field.h"
+#include "views/components/icons.h"
+#include "views/components/primary_button.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 
 #include <QLineEdit>

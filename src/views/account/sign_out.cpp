@@ -2,7 +2,7 @@
 
 #include "providers/user_provider.h"
 #include "services/auth_service.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -27,14 +27,16 @@ QCoro::Task<> Window::endSession() const {
 QCoro::Task<> signOut(Window window, bool endOnUnauthenticated) {
     const auto response = co_await auth_service::logoutUser();
     if (!response.error) {
-        window.showBar(simpleSnackBarMethod(response.message.value_or(QStringLiteral("Vous êtes déconnecté.")),
-                                            constants::kBlack, constants::kGreen));
+        window.showBar(
+            simpleSnackBarMethod(response.message.value_or(QStringLiteral("Vous êtes déconnecté.")),
+                                 constants::kBlack, constants::kGreen));
         userProvider().logoutUser();
         if (window.m_navigator) window.m_navigator->replaceAll(routes::loginScreen());
         co_return;
     }
     window.showBar(simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
-    if (endOnUnauthenticated && *response.error == QLatin1String("Unauthenticated.")) co_await window.endSession();
+    if (endOnUnauthenticated && *response.error == QLatin1String("Unauthenticated."))
+        co_await window.endSession();
 }
 
 }  // namespace sign_out

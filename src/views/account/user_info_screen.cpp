@@ -3,15 +3,15 @@
 #include "providers/user_provider.h"
 #include "services/error_texts.h"
 #include "views/account/change_password_screen.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/screen_frame.h"
 #include "views/account/sign_out.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/bar_buttons.h"
-#include "views/composants/icons.h"
-#include "views/composants/menu_item.h"
-#include "views/composants/pull_to_refresh.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/bar_buttons.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/icons.h"
+#include "views/components/menu_item.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/pull_to_refresh.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 
@@ -62,8 +62,9 @@ QList<DialogButton> deletionButtons() {
 UserInfoScreen::UserInfoScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("UserInfoScreen"));
     QVBoxLayout* layout = screen_frame::screenLayout(this);
-    screen_frame::addTopBar(this, layout,
-                            {.title = QStringLiteral("Mon Compte"), .align = screen_frame::TitleAlign::Centre, .back = true});
+    screen_frame::addTopBar(
+        this, layout,
+        {.title = QStringLiteral("Mon Compte"), .align = screen_frame::TitleAlign::Centre, .back = true});
 
     _pages = new QStackedWidget;
     _pages->setObjectName(QStringLiteral("pages"));
@@ -149,10 +150,11 @@ QWidget* UserInfoScreen::buildInfoPage() {
     };
     layout->addWidget(action("changePasswordRow", QStringLiteral("password"), constants::kBrandOrange,
                              QStringLiteral("Changer le mot de passe"), [this] {
-                                 if (auto* navigator = Navigator::of(this)) navigator->push(new ChangePasswordScreen);
+                                 if (auto* navigator = Navigator::of(this))
+                                     navigator->push(new ChangePasswordScreen);
                              }));
-    layout->addWidget(action("logoutRow", QStringLiteral("logout"), constants::kBlue, QStringLiteral("Se Deconneter"),
-                             [this] { _confirmLogout(); }));
+    layout->addWidget(action("logoutRow", QStringLiteral("logout"), constants::kBlue,
+                             QStringLiteral("Se Deconneter"), [this] { _confirmLogout(); }));
     layout->addWidget(action("deleteRow", QStringLiteral("delete"), constants::kRedAccent,
                              QStringLiteral("Supprimer mon compte"), [this] { deleteAccount(); }));
     return page;
@@ -184,18 +186,24 @@ void UserInfoScreen::fillInformation() {
     // Without a restaurant its lines still show, each "N/A", so the page keeps its shape.
     const Restaurant restaurant = user.restaurant ? *user.restaurant : Restaurant{};
 
-    _informationLines->addWidget(constants::buildSectionTitle(QStringLiteral("Mes Informations")), 0, Qt::AlignHCenter);
+    _informationLines->addWidget(constants::buildSectionTitle(QStringLiteral("Mes Informations")), 0,
+                                 Qt::AlignHCenter);
     _informationLines->addWidget(informationLine("userName", QStringLiteral("Nom : "), user.name, 600));
-    _informationLines->addWidget(informationLine("userPhone", QStringLiteral("Téléphone : "), user.phone, 600));
+    _informationLines->addWidget(
+        informationLine("userPhone", QStringLiteral("Téléphone : "), user.phone, 600));
     _informationLines->addWidget(
         informationLine("userUsername", QStringLiteral("Nom Utilisateur : "), user.username, 600));
     _informationLines->addWidget(informationLine("userRole", QStringLiteral("Rôle : "), user.role, 600));
-    _informationLines->addWidget(informationLine("userService", QStringLiteral("Service : "), user.service, 600));
+    _informationLines->addWidget(
+        informationLine("userService", QStringLiteral("Service : "), user.service, 600));
     _informationLines->addSpacing(20 - _informationLines->spacing());
-    _informationLines->addWidget(constants::buildSectionTitle(QStringLiteral("Informations sur votre restaurant")), 0,
-                                 Qt::AlignHCenter);
-    _informationLines->addWidget(informationLine("restaurantName", QStringLiteral("Nom : "), restaurant.name, 500));
-    _informationLines->addWidget(informationLine("restaurantEmail", QStringLiteral("email : "), restaurant.email, 500));
+    _informationLines->addWidget(
+        constants::buildSectionTitle(QStringLiteral("Informations sur votre restaurant")), 0,
+        Qt::AlignHCenter);
+    _informationLines->addWidget(
+        informationLine("restaurantName", QStringLiteral("Nom : "), restaurant.name, 500));
+    _informationLines->addWidget(
+        informationLine("restaurantEmail", QStringLiteral("email : "), restaurant.email, 500));
     _informationLines->addWidget(
         informationLine("restaurantPhone", QStringLiteral("Téléphone : "), restaurant.phone, 500));
     _informationLines->addWidget(
@@ -215,10 +223,9 @@ QCoro::Task<> UserInfoScreen::_confirmLogout() {
     if (_busy) co_return;
     _busy = true;
     QPointer<UserInfoScreen> self(this);
-    const std::optional<QString> answer =
-        co_await showChoiceDialog(this, QStringLiteral("Se déconnecter"),
-                                  QStringLiteral("Voulez-vous vraiment vous déconnecter de votre compte ??"),
-                                  logoutButtons());
+    const std::optional<QString> answer = co_await showChoiceDialog(
+        this, QStringLiteral("Se déconnecter"),
+        QStringLiteral("Voulez-vous vraiment vous déconnecter de votre compte ??"), logoutButtons());
     if (!self) co_return;
     if (answer == QStringLiteral("oui")) co_await _logoutUser();
     if (self) _busy = false;
@@ -236,8 +243,9 @@ QCoro::Task<> UserInfoScreen::deleteAccount() {
         deletionButtons());
     if (!self || answer != QStringLiteral("supprimer")) co_return;
     // Acknowledged here only: the backend has no deletion request.
-    showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Votre demande de suppression de compte a bien été pris en "
-                                                           "comopte. Votre comopte sera supprimé dans les 48h qui "
-                                                           "suivront."),
-                                            constants::kBlack, constants::kLightGrey));
+    showSnackBar(
+        this, simpleSnackBarMethod(QStringLiteral("Votre demande de suppression de compte a bien été pris en "
+                                                  "comopte. Votre comopte sera supprimé dans les 48h qui "
+                                                  "suivront."),
+                                   constants::kBlack, constants::kLightGrey));
 }

@@ -1,7 +1,7 @@
 #include "views/auth/forgot_pass_screen.h"
 
 #include "views/auth/mail_request_text.h"
-#include "views/composants/form_field.h"
+#include "views/components/form_field.h"
 
 ForgotPassScreen::ForgotPassScreen(QWidget* parent)
     : MailRequestScreen({.objectName = QStringLiteral("ForgotPassScreen"),

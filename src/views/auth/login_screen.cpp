@@ -4,12 +4,12 @@
 #include "services/auth_service.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
-#include "views/composants/screen_frame.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/register_screen.h"
-#include "views/composants/form_field.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/form_field.h"
+#include "views/components/primary_button.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -25,7 +25,8 @@ namespace {
 // The session needs the user's id and its restaurant's id; without them every later request
 // would run against restaurant 0, so the sign-in stops here instead of storing half a session.
 QString missingSessionPart(const User& user) {
-    if (!user.id) return QStringLiteral("Connexion impossible : le serveur n'a pas renvoyé l'identifiant du compte.");
+    if (!user.id)
+        return QStringLiteral("Connexion impossible : le serveur n'a pas renvoyé l'identifiant du compte.");
     if (!user.restaurant || !user.restaurant->id)
         return QStringLiteral("Connexion impossible : ce compte n'est rattaché à aucun restaurant.");
     return {};
@@ -42,7 +43,8 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LoginScreen"));
     QVBoxLayout* layout = screen_frame::screenLayout(this);
     screen_frame::addTopBar(this, layout, {});
-    QVBoxLayout* column = screen_frame::addScrollingColumn(layout, QMargins(24, 50, 24, 50), screen_frame::kFormMaxWidth);
+    QVBoxLayout* column =
+        screen_frame::addScrollingColumn(layout, QMargins(24, 50, 24, 50), screen_frame::kFormMaxWidth);
 
     auto* title = new QLabel(QStringLiteral("Connexion"));
     title->setObjectName(QStringLiteral("title"));
@@ -58,10 +60,11 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     _loginButton = new BusyButton(new PrimaryButton(QStringLiteral("Se connecter")));
     _loginButton->setObjectName(QStringLiteral("loginButton"));
 
-    QWidget* registerHint = constants::kLoginRegisterHint(
-        QStringLiteral("Vous n'avez pas de compte? "), QStringLiteral("Créez-en"), [this] {
-            if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new RegisterScreen);
-        });
+    QWidget* registerHint = constants::kLoginRegisterHint(QStringLiteral("Vous n'avez pas de compte? "),
+                                                          QStringLiteral("Créez-en"), [this] {
+                                                              if (auto* navigator = Navigator::of(this))
+                                                                  navigator->replaceAll(new RegisterScreen);
+                                                          });
     registerHint->setObjectName(QStringLiteral("registerHint"));
 
     auto* forgot = new QPushButton(QStringLiteral("Mot de passe oublié? cliquez ici"));

@@ -1,10 +1,10 @@
 #include "views/auth/mail_request_screen.h"
 
 #include "services/utilities/send_mail_service.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/form_field.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/form_field.h"
+#include "views/components/primary_button.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 
 #include <QLineEdit>
@@ -50,7 +50,8 @@ void MailRequestScreen::finishForm(QWidget* below) {
 
 void MailRequestScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!std::exchange(_focusGiven, true) && !_fields.isEmpty()) _fields.first()->setFocus(Qt::OtherFocusReason);
+    if (!std::exchange(_focusGiven, true) && !_fields.isEmpty())
+        _fields.first()->setFocus(Qt::OtherFocusReason);
 }
 
 void MailRequestScreen::onButtonPressed() {

@@ -2,7 +2,7 @@
 
 #include "views/auth/login_screen.h"
 #include "views/auth/mail_request_text.h"
-#include "views/composants/form_field.h"
+#include "views/components/form_field.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 
@@ -25,10 +25,11 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     _password = addField("passwordField", QStringLiteral("Mot de passe"), true);
     _confirmation = addField("confirmationField", QStringLiteral("Confirmez le mot de passe"), true);
 
-    QWidget* loginHint = constants::kLoginRegisterHint(
-        QStringLiteral("Vous avez déjà un compte? "), QStringLiteral("Se connecter"), [this] {
-            if (auto* navigator = Navigator::of(this)) navigator->replaceAll(new LoginScreen);
-        });
+    QWidget* loginHint = constants::kLoginRegisterHint(QStringLiteral("Vous avez déjà un compte? "),
+                                                       QStringLiteral("Se connecter"), [this] {
+                                                           if (auto* navigator = Navigator::of(this))
+                                                               navigator->replaceAll(new LoginScreen);
+                                                       });
     loginHint->setObjectName(QStringLiteral("loginHint"));
     finishForm(loginHint);
 }
@@ -44,7 +45,8 @@ bool RegisterScreen::validate() {
     check(_phone, !_phone->text().isEmpty(), kRequired);
     check(_username, !_username->text().isEmpty(), kRequired);
     check(_password, _password->text().size() >= 6, QStringLiteral("Min 6 caractères"));
-    check(_confirmation, _confirmation->text() == _password->text(), QStringLiteral("Mots de passe différents"));
+    check(_confirmation, _confirmation->text() == _password->text(),
+          QStringLiteral("Mots de passe différents"));
     return valid;
 }
 

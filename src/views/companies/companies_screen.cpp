@@ -1,11 +1,11 @@
 #include "views/companies/companies_screen.h"
 
 #include "providers/company_provider.h"
-#include "views/composants/icons.h"
-#include "views/composants/network_image.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/pull_to_refresh.h"
-#include "views/composants/screen_frame.h"
+#include "views/components/icons.h"
+#include "views/components/network_image.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/pull_to_refresh.h"
+#include "views/components/screen_frame.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/order_taking/order_lines.h"
@@ -60,9 +60,10 @@ public:
         setProperty("companiesStop", true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#vehiculeRow { background: white; border-radius: 8px; border: 2px solid white; }"
-                                     "#vehiculeRow:focus { border: 2px solid %1; }")
-                          .arg(constants::kBrandOrange.name()));
+        setStyleSheet(
+            QStringLiteral("#vehiculeRow { background: white; border-radius: 8px; border: 2px solid white; }"
+                           "#vehiculeRow:focus { border: 2px solid %1; }")
+                .arg(constants::kBrandOrange.name()));
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 6, 10, 6);
         layout->addWidget(iconLabel(QStringLiteral("directions_car"), constants::kDarkGrey, 24));
@@ -70,15 +71,17 @@ public:
         texts->setSpacing(0);
         auto* registration = text(order_lines::registrationText(vehicule), 14, 600, constants::kBlack);
         registration->setObjectName(QStringLiteral("registration"));
-        auto* detail = text(order_lines::modelText(vehicule) + QStringLiteral(" - ") + order_lines::typeText(vehicule),
-                            13, 400, constants::kDarkGrey);
+        auto* detail =
+            text(order_lines::modelText(vehicule) + QStringLiteral(" - ") + order_lines::typeText(vehicule),
+                 13, 400, constants::kDarkGrey);
         detail->setObjectName(QStringLiteral("detail"));
         texts->addWidget(registration);
         texts->addWidget(detail);
         layout->addLayout(texts, 1);
         auto* state = vehicule.active() ? iconLabel(QStringLiteral("check_circle"), constants::kGreen, 22)
                                         : iconLabel(QStringLiteral("cancel"), constants::kRed, 22);
-        state->setObjectName(vehicule.active() ? QStringLiteral("activeIcon") : QStringLiteral("inactiveIcon"));
+        state->setObjectName(vehicule.active() ? QStringLiteral("activeIcon")
+                                               : QStringLiteral("inactiveIcon"));
         state->setToolTip(vehicule.active() ? QStringLiteral("Actif") : QStringLiteral("Inactif"));
         layout->addWidget(state);
     }
@@ -88,7 +91,8 @@ protected:
         if (rect().contains(event->position().toPoint())) emit _card->vehiculePicked(_vehicule);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space) {
             emit _card->vehiculePicked(_vehicule);
             return;
         }
@@ -109,7 +113,8 @@ private:
 
 CompanyCard::CompanyCard(const Company& company, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("companyCard"));
-    setStyleSheet(QStringLiteral("#companyCard { background: %1; border-radius: 12px; }").arg(kCardGrey.name()));
+    setStyleSheet(
+        QStringLiteral("#companyCard { background: %1; border-radius: 12px; }").arg(kCardGrey.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -120,9 +125,11 @@ CompanyCard::CompanyCard(const Company& company, QWidget* parent) : QFrame(paren
     _header->setFocusPolicy(Qt::StrongFocus);
     _header->setCursor(Qt::PointingHandCursor);
     _header->setAttribute(Qt::WA_StyledBackground);
-    _header->setStyleSheet(QStringLiteral("#companyHeader { background: transparent; border-radius: 12px; border: 2px solid transparent; }"
-                                          "#companyHeader:focus { border: 2px solid %1; }")
-                               .arg(constants::kBrandOrange.name()));
+    _header->setStyleSheet(
+        QStringLiteral(
+            "#companyHeader { background: transparent; border-radius: 12px; border: 2px solid transparent; }"
+            "#companyHeader:focus { border: 2px solid %1; }")
+            .arg(constants::kBrandOrange.name()));
     _header->installEventFilter(this);
     auto* headerLayout = new QHBoxLayout(_header);
     headerLayout->setContentsMargins(12, 10, 12, 10);
@@ -143,7 +150,8 @@ CompanyCard::CompanyCard(const Company& company, QWidget* parent) : QFrame(paren
     texts->setSpacing(2);
     auto* name = text(company.name.value_or(QStringLiteral("Nom inconnu")), 16, 700, constants::kWhite);
     name->setObjectName(QStringLiteral("companyName"));
-    auto* contact = text(company.contact.value_or(QStringLiteral("Contact indisponible")), 13, 400, constants::kWhite);
+    auto* contact =
+        text(company.contact.value_or(QStringLiteral("Contact indisponible")), 13, 400, constants::kWhite);
     contact->setObjectName(QStringLiteral("companyContact"));
     texts->addWidget(name);
     texts->addWidget(contact);
@@ -187,19 +195,27 @@ bool CompanyCard::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Space: setExpanded(!isExpanded()); return true;
-            case Qt::Key_Right: setExpanded(true); return true;
-            case Qt::Key_Left: setExpanded(false); return true;
-            default: return moveFocus(_header, key);
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                case Qt::Key_Space:
+                    setExpanded(!isExpanded());
+                    return true;
+                case Qt::Key_Right:
+                    setExpanded(true);
+                    return true;
+                case Qt::Key_Left:
+                    setExpanded(false);
+                    return true;
+                default:
+                    return moveFocus(_header, key);
             }
         }
     }
     return QFrame::eventFilter(watched, event);
 }
 
-CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* parent) : QWidget(parent), _mode(mode) {
+CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* parent)
+    : QWidget(parent), _mode(mode) {
     setObjectName(QStringLiteral("CompaniesScreen"));
     QVBoxLayout* layout = screen_frame::screenLayout(this);
     QWidget* bar = screen_frame::addTopBar(this, layout, {.title = title, .back = true});

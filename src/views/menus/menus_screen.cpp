@@ -1,9 +1,9 @@
 #include "views/menus/menus_screen.h"
 
 #include "providers/menu_categorie_provider.h"
-#include "views/composants/card.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/screen_frame.h"
+#include "views/components/card.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/screen_frame.h"
 #include "views/constants.h"
 
 #include <QGridLayout>
@@ -78,7 +78,8 @@ QWidget* entryRow(const char* name, const QStringList& entries) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    for (const QString& entry : entries) layout->addWidget(new ElidedLabel(entry, 13, 400, constants::kDarkGrey), 1);
+    for (const QString& entry : entries)
+        layout->addWidget(new ElidedLabel(entry, 13, 400, constants::kDarkGrey), 1);
     return row;
 }
 
@@ -98,15 +99,16 @@ QWidget* buildTile(const Menu& menu) {
         description->setStyleSheet(QStringLiteral("color: #757575;"));
         layout->addWidget(description);
     }
-    auto* dish = new ElidedLabel(menu.plat && menu.plat->name ? *menu.plat->name : QStringLiteral("Plat"), 14, 500,
-                                 constants::kBlack);
+    auto* dish = new ElidedLabel(menu.plat && menu.plat->name ? *menu.plat->name : QStringLiteral("Plat"), 14,
+                                 500, constants::kBlack);
     dish->setObjectName(QStringLiteral("menuDish"));
     layout->addWidget(dish);
     if (!menu.accompanimentMenus.isEmpty()) {
         QStringList entries;
         for (const AccompanimentMenu& side : menu.accompanimentMenus) {
-            const QString sideName =
-                side.accompaniment && side.accompaniment->name ? *side.accompaniment->name : QStringLiteral("Inconnu");
+            const QString sideName = side.accompaniment && side.accompaniment->name
+                                         ? *side.accompaniment->name
+                                         : QStringLiteral("Inconnu");
             entries << QStringLiteral("+ ") + sideName + QStringLiteral(" (") + side.quantity + u')';
         }
         layout->addWidget(entryRow("sideDishes", entries));
@@ -114,7 +116,8 @@ QWidget* buildTile(const Menu& menu) {
     if (!menu.drinkMenus.isEmpty()) {
         QStringList entries;
         for (const DrinkMenu& drink : menu.drinkMenus) {
-            const QString drinkName = drink.drink && drink.drink->name ? *drink.drink->name : QStringLiteral("Inconnu");
+            const QString drinkName =
+                drink.drink && drink.drink->name ? *drink.drink->name : QStringLiteral("Inconnu");
             entries << QStringLiteral("Ou ") + drinkName + QStringLiteral(" (") + drink.quantity + u')';
         }
         layout->addWidget(entryRow("drinks", entries));

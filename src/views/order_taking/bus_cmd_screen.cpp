@@ -5,11 +5,11 @@
 #include "providers/route_provider.h"
 #include "services/order_service.h"
 #include "views/companies/companies_screen.h"
-#include "views/composants/form_field.h"
-#include "views/composants/icons.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/window_overlay.h"
+#include "views/components/form_field.h"
+#include "views/components/icons.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/screen_frame.h"
+#include "views/components/window_overlay.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/order_taking/menu_chip_group.h"
@@ -107,14 +107,16 @@ void BusCmdScreen::_buildDestination() {
     _destination->setObjectName(QStringLiteral("destinationBox"));
     _destination->setPlaceholderText(QStringLiteral("Direction"));
     _destination->setMinimumHeight(48);
-    _destination->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: none; border-radius: 8px; "
-                                               "padding: 0 12px; } QComboBox::drop-down { border: none; width: 32px; } "
-                                               // A style sheet drops the platform's arrow.
-                                               "QComboBox::down-arrow { image: url(:/assets/icons/arrow-drop-down.svg); "
-                                               "width: 12px; height: 8px; }")
-                                    .arg(constants::kFieldGrey.name()));
+    _destination->setStyleSheet(
+        QStringLiteral("QComboBox { background: %1; border: none; border-radius: 8px; "
+                       "padding: 0 12px; } QComboBox::drop-down { border: none; width: 32px; } "
+                       // A style sheet drops the platform's arrow.
+                       "QComboBox::down-arrow { image: url(:/assets/icons/arrow-drop-down.svg); "
+                       "width: 12px; height: 8px; }")
+            .arg(constants::kFieldGrey.name()));
     _destination->setFont(constants::font(15));
-    _destination->setToolTip(QStringLiteral("Direction : tapez les premières lettres ou utilisez les flèches"));
+    _destination->setToolTip(
+        QStringLiteral("Direction : tapez les premières lettres ou utilisez les flèches"));
     connect(_destination, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < _destinations.size()) _selectedRoute = _destinations[index];
     });
@@ -176,7 +178,8 @@ QCoro::Task<> BusCmdScreen::_selectVehicule() {
     if (!navigator || _picking) co_return;
     _picking = true;
     QPointer<BusCmdScreen> self(this);
-    const QVariant result = co_await navigator->push(new CompaniesScreen(kPickerTitle, CompaniesScreen::Mode::Select));
+    const QVariant result =
+        co_await navigator->push(new CompaniesScreen(kPickerTitle, CompaniesScreen::Mode::Select));
     if (!self) co_return;
     _picking = false;
     if (result.canConvert<Vehicule>()) {
@@ -224,8 +227,8 @@ void BusCmdScreen::onAddPressed() {
 
 void BusCmdScreen::onSavePressed() {
     if (isSaving()) return;
-    const bool complete = !commandes().isEmpty() && _selectedVehiculeId != 0 && _selectedRoute && _selectedRoute->id &&
-                          !_collector->text().isEmpty();
+    const bool complete = !commandes().isEmpty() && _selectedVehiculeId != 0 && _selectedRoute &&
+                          _selectedRoute->id && !_collector->text().isEmpty();
     if (!complete) {
         showRefusal();
         return;

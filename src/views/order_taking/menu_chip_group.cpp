@@ -41,7 +41,8 @@ void MenuChipGroup::setCategories(const QList<MenuCategorie>& categories) {
             const int width = std::max(categoryMetrics.horizontalAdvance(chip.category),
                                        nameMetrics.horizontalAdvance(chip.name));
             // A little slack: advances are rounded, and a text that just fits must not be elided.
-            chip.size = QSize(width + 2 * kPaddingX + 4, categoryMetrics.height() + nameMetrics.height() + 2 * kPaddingY);
+            chip.size = QSize(width + 2 * kPaddingX + 4,
+                              categoryMetrics.height() + nameMetrics.height() + 2 * kPaddingY);
             if (keptId && menu.id == keptId && _selected < 0) _selected = static_cast<int>(_chips.size());
             _chips.append(chip);
         }
@@ -132,12 +133,14 @@ void MenuChipGroup::paintEvent(QPaintEvent*) {
         painter.setPen(ink);
         const QRect text = _rects[i].adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
         painter.setFont(categoryFont);
-        painter.drawText(QRect(text.left(), text.top(), text.width(), categoryHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(categoryFont).elidedText(_chips[i].category, Qt::ElideRight, text.width()));
+        painter.drawText(
+            QRect(text.left(), text.top(), text.width(), categoryHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(categoryFont).elidedText(_chips[i].category, Qt::ElideRight, text.width()));
         painter.setFont(nameFont);
-        painter.drawText(QRect(text.left(), text.top() + categoryHeight, text.width(), text.height() - categoryHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(nameFont).elidedText(_chips[i].name, Qt::ElideRight, text.width()));
+        painter.drawText(
+            QRect(text.left(), text.top() + categoryHeight, text.width(), text.height() - categoryHeight),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(_chips[i].name, Qt::ElideRight, text.width()));
     }
 }
 
@@ -174,7 +177,8 @@ int MenuChipGroup::_vertical(int direction) const {
         const int rowDistance = (_rects[i].top() - from.top()) * direction;
         if (rowDistance <= 0) continue;
         const int columnDistance = std::abs(_rects[i].center().x() - from.center().x());
-        if (rowDistance < bestRowDistance || (rowDistance == bestRowDistance && columnDistance < bestColumnDistance)) {
+        if (rowDistance < bestRowDistance ||
+            (rowDistance == bestRowDistance && columnDistance < bestColumnDistance)) {
             best = i;
             bestRowDistance = rowDistance;
             bestColumnDistance = columnDistance;
@@ -189,18 +193,32 @@ void MenuChipGroup::keyPressEvent(QKeyEvent* event) {
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Left: _moveCursor(_cursor - 1); break;
-    case Qt::Key_Right: _moveCursor(_cursor + 1); break;
-    case Qt::Key_Up: _moveCursor(_vertical(-1)); break;
-    case Qt::Key_Down: _moveCursor(_vertical(1)); break;
-    case Qt::Key_Home: _moveCursor(0); break;
-    case Qt::Key_End: _moveCursor(static_cast<int>(_chips.size()) - 1); break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (_cursor < _chips.size()) _choose(_cursor);
-        break;
-    default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            _moveCursor(_cursor - 1);
+            break;
+        case Qt::Key_Right:
+            _moveCursor(_cursor + 1);
+            break;
+        case Qt::Key_Up:
+            _moveCursor(_vertical(-1));
+            break;
+        case Qt::Key_Down:
+            _moveCursor(_vertical(1));
+            break;
+        case Qt::Key_Home:
+            _moveCursor(0);
+            break;
+        case Qt::Key_End:
+            _moveCursor(static_cast<int>(_chips.size()) - 1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (_cursor < _chips.size()) _choose(_cursor);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     event->accept();
 }

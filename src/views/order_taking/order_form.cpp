@@ -1,13 +1,13 @@
 #include "views/order_taking/order_form.h"
 
 #include "providers/menu_categorie_provider.h"
-#include "views/composants/choice_dialog.h"
-#include "views/composants/form_field.h"
-#include "views/composants/icons.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/form_field.h"
+#include "views/components/icons.h"
+#include "views/components/primary_button.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/order_taking/menu_chip_group.h"
@@ -65,21 +65,24 @@ OrderForm::OrderForm(const QString& objectName, const QString& title, bool seats
     connect(refresh, &QToolButton::clicked, this, [this] { reloadLists(); });
     screen_frame::addTopBarAction(bar, refresh);
 
-    _column = screen_frame::addScrollingColumn(layout, QMargins(16, 8, 16, 24), screen_frame::kFormMaxWidth, &_scroll);
+    _column = screen_frame::addScrollingColumn(layout, QMargins(16, 8, 16, 24), screen_frame::kFormMaxWidth,
+                                               &_scroll);
 
     const auto shortcut = [this](const QKeySequence& keys, auto action) {
         auto* created = new QShortcut(keys, this);
         created->setContext(Qt::WidgetWithChildrenShortcut);
         connect(created, &QShortcut::activated, this, action);
     };
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
-                                     QKeySequence(QKeySequence::Save)})
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+          QKeySequence(QKeySequence::Save)})
         shortcut(keys, [this] { onSavePressed(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { reloadLists(); });
 
     // The scroll area follows the focus, so a form walked with Tab never hides the field being typed.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && _scroll->widget() && _scroll->widget()->isAncestorOf(now)) _scroll->ensureWidgetVisible(now, 16, 24);
+        if (now && _scroll->widget() && _scroll->widget()->isAncestorOf(now))
+            _scroll->ensureWidgetVisible(now, 16, 24);
     });
     connect(&menuCategorieProvider(), &Notifier::changed, this, &OrderForm::_redrawMenus);
 }
@@ -185,13 +188,15 @@ void OrderForm::_removeCommande(int position) {
     // The focus stays among the delete buttons, or goes back to the chips when none is left.
     const QList<QToolButton*> buttons = findChildren<QToolButton*>(QStringLiteral("deleteLineButton"));
     if (!buttons.isEmpty())
-        buttons.value(std::min<int>(position, static_cast<int>(buttons.size()) - 1))->setFocus(Qt::OtherFocusReason);
+        buttons.value(std::min<int>(position, static_cast<int>(buttons.size()) - 1))
+            ->setFocus(Qt::OtherFocusReason);
     else if (_chips)
         _chips->setFocus(Qt::OtherFocusReason);
 }
 
 void OrderForm::_redrawCart() {
-    if (_total) _total->setText(order_lines::moneyText(order_lines::total(commandes())) + QStringLiteral(" FCFA"));
+    if (_total)
+        _total->setText(order_lines::moneyText(order_lines::total(commandes())) + QStringLiteral(" FCFA"));
     if (!_cards) return;
     while (QLayoutItem* item = _cards->takeAt(0)) {
         delete item->widget();
@@ -226,7 +231,8 @@ void OrderForm::_redrawCart() {
         connect(remove, &QToolButton::clicked, this, [this, position] { _removeCommande(position); });
         head->addWidget(remove);
         layout->addLayout(head);
-        if (_seatsOnCards) layout->addWidget(greyText(QStringLiteral("Sièges : ") + line.seatNumbers.value_or(QString())));
+        if (_seatsOnCards)
+            layout->addWidget(greyText(QStringLiteral("Sièges : ") + line.seatNumbers.value_or(QString())));
         if (!line.comment.value_or(QString()).isEmpty()) {
             auto* comment = new QLabel(QStringLiteral("Commentaire : ") + *line.comment);
             comment->setWordWrap(true);
@@ -263,8 +269,9 @@ void OrderForm::finishSaving() {
 
 void OrderForm::showSuccess(const QPointer<QWidget>& host, const ApiResponse<Order>& response) {
     if (!host) return;
-    showSnackBar(host, simpleSnackBarMethod(response.message.value_or(QStringLiteral("Commande enregistrée.")),
-                                            constants::kGreen, constants::kBlack));
+    showSnackBar(host,
+                 simpleSnackBarMethod(response.message.value_or(QStringLiteral("Commande enregistrée.")),
+                                      constants::kGreen, constants::kBlack));
 }
 
 void OrderForm::showFailure(const QPointer<QWidget>& host, const QString& error) {
@@ -272,8 +279,8 @@ void OrderForm::showFailure(const QPointer<QWidget>& host, const QString& error)
 }
 
 void OrderForm::showRefusal() {
-    showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez remplir tous les champs"), constants::kWhite,
-                                            constants::kDarkGrey));
+    showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez remplir tous les champs"),
+                                            constants::kWhite, constants::kDarkGrey));
 }
 
 void OrderForm::showAdded() {

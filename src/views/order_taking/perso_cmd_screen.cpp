@@ -4,10 +4,10 @@
 #include "providers/menu_categorie_provider.h"
 #include "providers/order_provider.h"
 #include "services/order_service.h"
-#include "views/composants/form_field.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/window_overlay.h"
+#include "views/components/form_field.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/screen_frame.h"
+#include "views/components/window_overlay.h"
 #include "views/constants.h"
 #include "views/order_taking/menu_chip_group.h"
 #include "views/order_taking/order_lines.h"
@@ -75,10 +75,11 @@ PersoCmdScreen::PersoCmdScreen(QWidget* parent)
     _suggestions->setObjectName(QStringLiteral("suggestions"));
     _suggestions->setFocusPolicy(Qt::NoFocus);
     _suggestions->setFont(constants::font(14));
-    _suggestions->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid %1; "
-                                               "border-radius: 6px; } QListWidget::item { padding: 6px 10px; } "
-                                               "QListWidget::item:selected { background: %2; color: black; }")
-                                    .arg(constants::kFieldGrey.name(), constants::kLightGreen.name()));
+    _suggestions->setStyleSheet(
+        QStringLiteral("QListWidget { background: white; border: 1px solid %1; "
+                       "border-radius: 6px; } QListWidget::item { padding: 6px 10px; } "
+                       "QListWidget::item:selected { background: %2; color: black; }")
+            .arg(constants::kFieldGrey.name(), constants::kLightGreen.name()));
     _suggestions->hide();
     connect(_suggestions, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { pickSuggestion(_suggestions->row(item)); });
@@ -127,7 +128,8 @@ qint64 PersoCmdScreen::selectedAddressId() const {
 void PersoCmdScreen::_placeEdited(const QString& text) {
     // The picked id goes with the picked text only: any other text, even that of another known
     // address pasted at once, is a place of its own.
-    if (_picked && text.compare(_picked->address.value_or(QString()), Qt::CaseInsensitive) != 0) _picked.reset();
+    if (_picked && text.compare(_picked->address.value_or(QString()), Qt::CaseInsensitive) != 0)
+        _picked.reset();
     if (text.isEmpty()) _hideSuggestions();
 }
 
@@ -169,33 +171,35 @@ bool PersoCmdScreen::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool open = _suggestions->isVisible();
         switch (key->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Up: {
-            if (!open) _showSuggestions();
-            if (!_suggestions->isVisible()) return true;
-            const int count = _suggestions->count();
-            const int row = _suggestions->currentRow();
-            const int next = key->key() == Qt::Key_Down ? (row + 1) % count : (row <= 0 ? count - 1 : row - 1);
-            _suggestions->setCurrentRow(next);
-            return true;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (open && _suggestions->currentRow() >= 0) {
-                pickSuggestion(_suggestions->currentRow());
-            } else {
-                // Enter picks nothing: the text is a place of its own.
-                _picked.reset();
-                _hideSuggestions();
-            }
-            return true;
-        case Qt::Key_Escape:
-            if (open) {
-                _hideSuggestions();
+            case Qt::Key_Down:
+            case Qt::Key_Up: {
+                if (!open) _showSuggestions();
+                if (!_suggestions->isVisible()) return true;
+                const int count = _suggestions->count();
+                const int row = _suggestions->currentRow();
+                const int next =
+                    key->key() == Qt::Key_Down ? (row + 1) % count : (row <= 0 ? count - 1 : row - 1);
+                _suggestions->setCurrentRow(next);
                 return true;
             }
-            break;
-        default: break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (open && _suggestions->currentRow() >= 0) {
+                    pickSuggestion(_suggestions->currentRow());
+                } else {
+                    // Enter picks nothing: the text is a place of its own.
+                    _picked.reset();
+                    _hideSuggestions();
+                }
+                return true;
+            case Qt::Key_Escape:
+                if (open) {
+                    _hideSuggestions();
+                    return true;
+                }
+                break;
+            default:
+                break;
         }
     }
     return OrderForm::eventFilter(watched, event);
@@ -206,7 +210,8 @@ QString PersoCmdScreen::_placeText() const {
 }
 
 bool PersoCmdScreen::hasWork() const {
-    return OrderForm::hasWork() || !_name->text().isEmpty() || !_phone->text().isEmpty() || !_place->text().isEmpty();
+    return OrderForm::hasWork() || !_name->text().isEmpty() || !_phone->text().isEmpty() ||
+           !_place->text().isEmpty();
 }
 
 void PersoCmdScreen::reloadLists() {
@@ -234,7 +239,8 @@ void PersoCmdScreen::onAddPressed() {
 
 void PersoCmdScreen::onSavePressed() {
     if (isSaving()) return;
-    if (commandes().isEmpty() || _name->text().isEmpty() || _phone->text().isEmpty() || _placeText().isEmpty()) {
+    if (commandes().isEmpty() || _name->text().isEmpty() || _phone->text().isEmpty() ||
+        _placeText().isEmpty()) {
         showRefusal();
         return;
     }

@@ -7,7 +7,7 @@
 #include "platform/temp_directory.h"
 #include "providers/user_provider.h"
 #include "services/api_client.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/receipt/receipt_content.h"
 
@@ -51,8 +51,8 @@ bool isBusy(const BusyFlag& flag) {
 
 void showFailure(const QPointer<QWidget>& window) {
     if (window)
-        showSnackBar(window, simpleSnackBarMethod(QStringLiteral("Impossible de générer le reçu."), constants::kRed,
-                                                  constants::kBlack));
+        showSnackBar(window, simpleSnackBarMethod(QStringLiteral("Impossible de générer le reçu."),
+                                                  constants::kRed, constants::kBlack));
 }
 
 // Ends when the holder has left its loading state, or is gone.
@@ -103,7 +103,8 @@ QCoro::Task<QByteArray> fetchLogo(QString path) {
 }
 
 // Runs on a worker: decodes the logo and writes the texts.
-std::optional<ReceiptContent> contentOf(const Order& order, const ReceiptRestaurant& restaurant, const QByteArray& logo) {
+std::optional<ReceiptContent> contentOf(const Order& order, const ReceiptRestaurant& restaurant,
+                                        const QByteArray& logo) {
     std::variant<ReceiptContent, QString> made = receiptContent(order, restaurant, logoImage(logo));
     if (!std::holds_alternative<ReceiptContent>(made)) return std::nullopt;
     return std::get<ReceiptContent>(std::move(made));
@@ -125,7 +126,8 @@ QCoro::Task<std::optional<ReceiptContent>> gather(Order order, QPointer<QWidget>
     }
     // Futures awaited as named locals, and no co_return inside an if with an initialiser: GCC 12
     // destroys such temporaries twice.
-    const QFuture<std::optional<ReceiptContent>> making = QtConcurrent::run(&contentOf, order, restaurant, logo);
+    const QFuture<std::optional<ReceiptContent>> making =
+        QtConcurrent::run(&contentOf, order, restaurant, logo);
     std::optional<ReceiptContent> content = co_await making;
     if (watched && !window) co_return std::nullopt;
     co_return content;
@@ -142,7 +144,8 @@ QList<QSizeF> pageSizes(const QList<ReceiptPage>& pages) {
 }
 
 PdfBuilder::PagePainter pagePainter(QList<ReceiptPage> pages) {
-    return [pages = std::move(pages)](QPainter& painter, int index) { paintReceiptPage(painter, pages[index]); };
+    return
+        [pages = std::move(pages)](QPainter& painter, int index) { paintReceiptPage(painter, pages[index]); };
 }
 
 // Runs on a worker: lays out and paints the A4 receipt.
@@ -204,7 +207,8 @@ QCoro::Task<> shareTransaction(Order order, QPointer<QWidget> window, BusyFlag b
         showFailure(window);
         co_return;
     }
-    const QString path = QDir(TempDirectory::current().path()).filePath(QStringLiteral("order_%1.pdf").arg(*id));
+    const QString path =
+        QDir(TempDirectory::current().path()).filePath(QStringLiteral("order_%1.pdf").arg(*id));
     const QFuture<bool> writing = QtConcurrent::run(&writeFileAtomically, path, *bytes);
     const bool written = co_await writing;
     if (!window) co_return;
@@ -217,13 +221,15 @@ QCoro::Task<> shareTransaction(Order order, QPointer<QWidget> window, BusyFlag b
 
 ReceiptFormat rememberedFormat() {
     ApiClient* client = ApiClient::currentOrNull();
-    const std::optional<QString> value = client ? client->session().preferences().text(kFormatKey) : std::nullopt;
+    const std::optional<QString> value =
+        client ? client->session().preferences().text(kFormatKey) : std::nullopt;
     return value == kTicketValue ? ReceiptFormat::Ticket80 : ReceiptFormat::A4;
 }
 
 void rememberFormat(ReceiptFormat format) {
     if (ApiClient* client = ApiClient::currentOrNull())
-        client->session().preferences().setText(kFormatKey, format == ReceiptFormat::Ticket80 ? kTicketValue : kA4Value);
+        client->session().preferences().setText(kFormatKey,
+                                                format == ReceiptFormat::Ticket80 ? kTicketValue : kA4Value);
 }
 
 }  // namespace receipt

@@ -25,10 +25,12 @@ ReceiptLine receiptLine(const OrderItem& item, bool busOrder) {
     const std::optional<QString> category =
         item.menu && item.menu->menuCategorie ? item.menu->menuCategorie->name : std::nullopt;
     const std::optional<QString> menu = item.menu ? item.menu->name : std::nullopt;
-    const double amount = numbers::parseNumberOr(item.unitPrice, 0) * numbers::parseNumberOr(item.quantity, 0);
+    const double amount =
+        numbers::parseNumberOr(item.unitPrice, 0) * numbers::parseNumberOr(item.quantity, 0);
     ReceiptLine line{
         .category = category.value_or(QStringLiteral("Catégorie inconnue")),
-        .quantityAndMenu = item.quantity + QStringLiteral("x ") + menu.value_or(QStringLiteral("Menu inconnu")),
+        .quantityAndMenu =
+            item.quantity + QStringLiteral("x ") + menu.value_or(QStringLiteral("Menu inconnu")),
         .amount = numbers::formatDouble(amount) + kFcfa,
     };
     if (busOrder) line.seats = QStringLiteral("Sièges : ") + orNotAvailable(item.seatNumbers);
@@ -58,7 +60,8 @@ QString receiptDate(const std::optional<QString>& createdAt) {
     const std::optional<LaravelDate> date = createdAt ? parseLaravelDate(*createdAt) : std::nullopt;
     if (!date) return kNotAvailable;
     // Zoned stamps are held in UTC, the others as written: either way the fields print unconverted.
-    return QLocale(QLocale::French, QLocale::France).toString(date->dateTime, QStringLiteral("d MMMM yyyy HH:mm"));
+    return QLocale(QLocale::French, QLocale::France)
+        .toString(date->dateTime, QStringLiteral("d MMMM yyyy HH:mm"));
 }
 
 QImage logoImage(const QByteArray& fetched) {
@@ -101,8 +104,9 @@ std::variant<ReceiptContent, QString> receiptContent(const Order& order, const R
         content.bus = ReceiptBus{
             .title = QStringLiteral("Commande ") + orNotAvailable(order.type),
             .company = QStringLiteral("Société : ") + orNotAvailable(company),
-            .vehicle = orNotAvailable(vehicule.type) + QStringLiteral(" - ") + orNotAvailable(vehicule.model) +
-                       QStringLiteral(" - ") + orNotAvailable(vehicule.registrationNo),
+            .vehicle = orNotAvailable(vehicule.type) + QStringLiteral(" - ") +
+                       orNotAvailable(vehicule.model) + QStringLiteral(" - ") +
+                       orNotAvailable(vehicule.registrationNo),
             .collector = QStringLiteral("Collecteur : ") + orNotAvailable(trip.collectorName),
             .route = QStringLiteral("Direction : ") + orNotAvailable(route),
         };

@@ -14,7 +14,7 @@
 // Everything a receipt shows, as finished texts: what the layouts draw and the tests read.
 struct ReceiptLine {
     QString category;
-    QString quantityAndMenu;  // "2x Thieboudienne"
+    QString quantityAndMenu;         // "2x Thieboudienne"
     std::optional<QString> seats;    // bus orders only
     std::optional<QString> comment;  // only when the line has one
     QString amount;                  // "5000.0 FCFA"

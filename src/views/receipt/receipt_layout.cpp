@@ -27,10 +27,24 @@ struct Style {
 
 Style styleOf(ReceiptFormat format) {
     if (format == ReceiptFormat::Ticket80)
-        return {.page = QSizeF(80 * kPointsPerMm, 0), .margin = 4 * kPointsPerMm, .rowGap = 5,
-                .body = 9, .line = 10, .name = 12, .heading = 13, .logo = 56, .narrow = true};
-    return {.page = QPageSize(QPageSize::A4).size(QPageSize::Point), .margin = 40, .rowGap = 8,
-            .body = 12, .line = 14, .name = 16, .heading = 18, .logo = 80, .narrow = false};
+        return {.page = QSizeF(80 * kPointsPerMm, 0),
+                .margin = 4 * kPointsPerMm,
+                .rowGap = 5,
+                .body = 9,
+                .line = 10,
+                .name = 12,
+                .heading = 13,
+                .logo = 56,
+                .narrow = true};
+    return {.page = QPageSize(QPageSize::A4).size(QPageSize::Point),
+            .margin = 40,
+            .rowGap = 8,
+            .body = 12,
+            .line = 14,
+            .name = 16,
+            .heading = 18,
+            .logo = 80,
+            .narrow = false};
 }
 
 QFont receiptFont(int pixelSize, bool bold = false) {
@@ -83,15 +97,20 @@ public:
         const double lineHeight = QFontMetricsF(font).lineSpacing();
         const double top = _y;
         for (const QString& line : wrapped(text, font, _width)) {
-            _items.append({.kind = ReceiptItem::Kind::Text, .rect = QRectF(_x, _y, _width, lineHeight),
-                           .text = line, .font = font, .color = color, .alignment = alignment});
+            _items.append({.kind = ReceiptItem::Kind::Text,
+                           .rect = QRectF(_x, _y, _width, lineHeight),
+                           .text = line,
+                           .font = font,
+                           .color = color,
+                           .alignment = alignment});
             _y += lineHeight;
         }
         return _y - top;
     }
     void gap(double height) { _y += height; }
     void rule() {
-        _items.append({.kind = ReceiptItem::Kind::Rule, .rect = QRectF(_x, _y + 4, _width, 0.75),
+        _items.append({.kind = ReceiptItem::Kind::Rule,
+                       .rect = QRectF(_x, _y + 4, _width, 0.75),
                        .color = QColor(0x9E, 0x9E, 0x9E)});
         _y += 9;
     }
@@ -144,7 +163,8 @@ Block headerRow(const ReceiptContent& content, const Style& style, double left, 
     if (style.narrow) {
         Stack stack(left, width);
         if (!content.logo.isNull())
-            stack.add(logoItem(content.logo, QRectF(left + (width - style.logo) / 2, 0, style.logo, style.logo)));
+            stack.add(
+                logoItem(content.logo, QRectF(left + (width - style.logo) / 2, 0, style.logo, style.logo)));
         stack.gap(style.logo + 6);
         stack.text(content.nameFirstLine, nameFont, Qt::AlignHCenter);
         if (!content.nameSecondLine.isEmpty()) stack.text(content.nameSecondLine, nameFont, Qt::AlignHCenter);
@@ -156,7 +176,8 @@ Block headerRow(const ReceiptContent& content, const Style& style, double left, 
     const double columnWidth = std::min(
         width - style.logo - 16,
         std::max({textWidth(content.nameFirstLine, nameFont), textWidth(content.nameSecondLine, nameFont),
-                  textWidth(content.address, bodyFont), textWidth(content.phone, bodyFont)}) + 1);
+                  textWidth(content.address, bodyFont), textWidth(content.phone, bodyFont)}) +
+            1);
     Stack column(left + width - columnWidth, columnWidth);
     column.text(content.nameFirstLine, nameFont, Qt::AlignLeft);
     column.text(content.nameSecondLine, nameFont, Qt::AlignRight);
@@ -167,7 +188,8 @@ Block headerRow(const ReceiptContent& content, const Style& style, double left, 
     QList<ReceiptItem> items = column.take();
     for (ReceiptItem& item : items) item.rect.translate(0, (height - columnHeight) / 2);
     if (!content.logo.isNull())
-        items.prepend(logoItem(content.logo, QRectF(left, (height - style.logo) / 2, style.logo, style.logo)));
+        items.prepend(
+            logoItem(content.logo, QRectF(left, (height - style.logo) / 2, style.logo, style.logo)));
     return {0, height, items};
 }
 
@@ -185,7 +207,8 @@ Block orderLine(const ReceiptLine& line, const Style& style, double left, double
     QList<ReceiptItem> items = column.take();
 
     // The amount sits at the right end, centred on the column's height.
-    Stack amount(left + width - std::min(amountWidth, width - columnWidth), std::min(amountWidth, width - columnWidth));
+    Stack amount(left + width - std::min(amountWidth, width - columnWidth),
+                 std::min(amountWidth, width - columnWidth));
     const double amountHeight = amount.text(line.amount, bold, Qt::AlignRight);
     const double height = std::max(columnHeight, amountHeight);
     for (ReceiptItem& item : items) item.rect.translate(0, (height - columnHeight) / 2);
@@ -305,17 +328,18 @@ void paintReceiptPage(QPainter& painter, const ReceiptPage& page) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const ReceiptItem& item : page.items) {
         switch (item.kind) {
-        case ReceiptItem::Kind::Text:
-            painter.setFont(item.font);
-            painter.setPen(item.color);
-            painter.drawText(item.rect, (item.alignment | Qt::AlignVCenter).toInt() | Qt::TextSingleLine, item.text);
-            break;
-        case ReceiptItem::Kind::Image:
-            painter.drawImage(item.rect, item.image);
-            break;
-        case ReceiptItem::Kind::Rule:
-            painter.fillRect(item.rect, item.color);
-            break;
+            case ReceiptItem::Kind::Text:
+                painter.setFont(item.font);
+                painter.setPen(item.color);
+                painter.drawText(item.rect, (item.alignment | Qt::AlignVCenter).toInt() | Qt::TextSingleLine,
+                                 item.text);
+                break;
+            case ReceiptItem::Kind::Image:
+                painter.drawImage(item.rect, item.image);
+                break;
+            case ReceiptItem::Kind::Rule:
+                painter.fillRect(item.rect, item.color);
+                break;
         }
     }
 }

@@ -57,9 +57,9 @@ StatsCharts::StatsCharts(QWidget* parent) : QWidget(parent) {
     _statuses = new QPieSeries;
     _statuses->setHoleSize(0.5);
     const SliceStyle slices[] = {{u"En attentes", constants::kOrange},
-                                {u"Livrées", constants::kGreen},
-                                {u"Annulées", constants::kRed},
-                                {u"Autres", constants::kBlueGrey}};
+                                 {u"Livrées", constants::kGreen},
+                                 {u"Annulées", constants::kRed},
+                                 {u"Autres", constants::kBlueGrey}};
     for (const SliceStyle& style : slices) {
         QPieSlice* slice = _statuses->append(QString::fromUtf16(style.label), 0);
         slice->setColor(style.color);
@@ -133,7 +133,8 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
     _purchases->append(purchases);
     _days->setCategories(labels);
     _days->setLabelsAngle(labels.size() > 12 ? -60 : 0);
-    _amounts->setRange(std::min<qreal>(0, *std::min_element(revenue.cbegin(), revenue.cend())), std::max<qreal>(highest, 1));
+    _amounts->setRange(std::min<qreal>(0, *std::min_element(revenue.cbegin(), revenue.cend())),
+                       std::max<qreal>(highest, 1));
     _amounts->applyNiceNumbers();
     const QString unit = grouping == stats::Grouping::Day    ? QStringLiteral("jour")
                          : grouping == stats::Grouping::Week ? QStringLiteral("semaine")
@@ -141,7 +142,9 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
     _barsChart->setTitle(QStringLiteral("Revenu et achats par ") + unit + QStringLiteral(" (FCFA)"));
 }
 
-QStringList StatsCharts::categories() const { return _days->categories(); }
+QStringList StatsCharts::categories() const {
+    return _days->categories();
+}
 
 void StatsCharts::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -11,9 +11,13 @@ namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
 
-QString count(qint64 value) { return QString::number(value); }
+QString count(qint64 value) {
+    return QString::number(value);
+}
 
-QDate dayOf(qint64 instant) { return QDateTime::fromMSecsSinceEpoch(instant).date(); }
+QDate dayOf(qint64 instant) {
+    return QDateTime::fromMSecsSinceEpoch(instant).date();
+}
 
 QDate bucketStart(QDate day, stats::Grouping grouping) {
     switch (grouping) {
@@ -87,9 +91,13 @@ qint64 wholeFrancs(Money amount) {
     return cents >= 0 ? cents / 100 + (cents % 100 >= 50 ? 1 : 0) : -wholeFrancs(Money{-cents});
 }
 
-QString fcfa(Money amount) { return QString::number(wholeFrancs(amount)) + QStringLiteral(" FCFA"); }
+QString fcfa(Money amount) {
+    return QString::number(wholeFrancs(amount)) + QStringLiteral(" FCFA");
+}
 
-QString menus(double sum) { return numbers::formatDouble(sum); }
+QString menus(double sum) {
+    return numbers::formatDouble(sum);
+}
 
 std::optional<DateRange> daysOf(const StatsPeriod& period, const OrderIndex& orders,
                                 const TransactionIndex& transactions) {
@@ -97,8 +105,10 @@ std::optional<DateRange> daysOf(const StatsPeriod& period, const OrderIndex& ord
     if (period.range) return period.range;
     std::optional<qint64> first = orders.instants().first();
     std::optional<qint64> last = orders.instants().last();
-    if (const auto purchase = transactions.instants().first()) first = first ? std::min(*first, *purchase) : purchase;
-    if (const auto purchase = transactions.instants().last()) last = last ? std::max(*last, *purchase) : purchase;
+    if (const auto purchase = transactions.instants().first())
+        first = first ? std::min(*first, *purchase) : purchase;
+    if (const auto purchase = transactions.instants().last())
+        last = last ? std::max(*last, *purchase) : purchase;
     if (!first || !last) return std::nullopt;
     return DateRange{dayOf(*first), dayOf(*last)};
 }
@@ -110,15 +120,16 @@ Grouping groupingFor(const DateRange& days) {
     return Grouping::Month;
 }
 
-QList<StatsBucket> buckets(const OrderIndex& orders, const TransactionIndex& transactions, const DateRange& days,
-                           Grouping grouping) {
+QList<StatsBucket> buckets(const OrderIndex& orders, const TransactionIndex& transactions,
+                           const DateRange& days, Grouping grouping) {
     QList<StatsBucket> found;
     for (QDate start = bucketStart(days.first, grouping); start.isValid() && start <= days.second;
          start = nextBucket(start, grouping)) {
         const QDate first = std::max(start, days.first);
         const QDate last = std::min(nextBucket(start, grouping).addDays(-1), days.second);
         const auto span = InstantSpan::of(DayWindow::ofDays(first, last));
-        found.append({first, last, bucketLabel(start, grouping), StatsFigures::of(orders, transactions, span)});
+        found.append(
+            {first, last, bucketLabel(start, grouping), StatsFigures::of(orders, transactions, span)});
     }
     return found;
 }
@@ -136,14 +147,15 @@ QByteArray csv(const StatsPeriod& period, const StatsFigures& figures, const QLi
     writer.addRow({QStringLiteral("Produits Achetés"), count(figures.purchases.purchasedLines)});
     writer.addRow({QString()});
     writer.addRow({QStringLiteral("Jour"), QStringLiteral("Commandes Totales"), QStringLiteral("En attentes"),
-                   QStringLiteral("Livrées"), QStringLiteral("Annulées"), QStringLiteral("Revenu Total (FCFA)"),
-                   QStringLiteral("Menus Préparés"), QStringLiteral("Total Achats (FCFA)"),
-                   QStringLiteral("Produits Achetés")});
+                   QStringLiteral("Livrées"), QStringLiteral("Annulées"),
+                   QStringLiteral("Revenu Total (FCFA)"), QStringLiteral("Menus Préparés"),
+                   QStringLiteral("Total Achats (FCFA)"), QStringLiteral("Produits Achetés")});
     for (const StatsBucket& day : days) {
         const StatsFigures& f = day.figures;
         writer.addRow({day.first.toString(kDayFormat), count(f.orders.orders), count(f.orders.waiting),
                        count(f.orders.delivered), count(f.orders.cancelled), f.orders.revenue,
-                       decimalComma(f.orders.menus), f.purchases.purchases, count(f.purchases.purchasedLines)});
+                       decimalComma(f.orders.menus), f.purchases.purchases,
+                       count(f.purchases.purchasedLines)});
     }
     return writer.bytes();
 }

@@ -3,7 +3,7 @@
 #include "providers/instant_runs.h"
 #include "providers/order_index.h"
 #include "providers/transaction_index.h"
-#include "views/composants/date_picker.h"
+#include "views/components/date_picker.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -4,13 +4,13 @@
 #include "providers/order_provider.h"
 #include "providers/transaction_provider.h"
 #include "providers/user_provider.h"
-#include "views/composants/card.h"
-#include "views/composants/csv_export.h"
-#include "views/composants/date_picker.h"
-#include "views/composants/icons.h"
-#include "views/composants/popup_menu.h"
-#include "views/composants/progress_indicator.h"
-#include "views/composants/screen_frame.h"
+#include "views/components/card.h"
+#include "views/components/csv_export.h"
+#include "views/components/date_picker.h"
+#include "views/components/icons.h"
+#include "views/components/popup_menu.h"
+#include "views/components/progress_indicator.h"
+#include "views/components/screen_frame.h"
 #include "views/constants.h"
 #include "views/stats/stats_charts.h"
 
@@ -45,7 +45,8 @@ QToolButton* barButton(const char* name, const QString& icon, const QString& tex
         button->setText(text);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setFont(constants::font(15, QFont::Medium));
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(constants::kBrandOrange.name()));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; }").arg(constants::kBrandOrange.name()));
     } else {
         button->setFixedSize(48, 48);
     }
@@ -114,11 +115,12 @@ QWidget* StatsScreen::_buildStatsPage() {
     page->setObjectName(QStringLiteral("statsPage"));
     QVBoxLayout* layout = screen_frame::screenLayout(page);
     QWidget* bar = screen_frame::addTopBar(page, layout, {.title = QStringLiteral("Statistiques")});
-    auto* refresh = barButton("refreshButton", QStringLiteral("refresh"), {}, QStringLiteral("Actualiser (F5)"));
+    auto* refresh =
+        barButton("refreshButton", QStringLiteral("refresh"), {}, QStringLiteral("Actualiser (F5)"));
     connect(refresh, &QToolButton::clicked, this, &StatsScreen::_reload);
     screen_frame::addTopBarAction(bar, refresh);
-    auto* exportButton = barButton("exportButton", QStringLiteral("file_download"), QStringLiteral("Exporter"),
-                                   QStringLiteral("Exporter la période en CSV"));
+    auto* exportButton = barButton("exportButton", QStringLiteral("file_download"),
+                                   QStringLiteral("Exporter"), QStringLiteral("Exporter la période en CSV"));
     connect(exportButton, &QToolButton::clicked, this, [this] { _export(); });
     screen_frame::addTopBarAction(bar, exportButton);
     _filterButton = barButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer"),
@@ -274,8 +276,9 @@ void StatsScreen::_redrawCharts() {
     const TransactionIndex* transactions = transactionProvider().index();
     if (!orders || !transactions) return;
     _charts->setStatuses(_figures.orders);
-    const auto days = _period.mode == StatsPeriod::Mode::Pick ? std::nullopt
-                                                              : stats::daysOf(_period, *orders, *transactions);
+    const auto days = _period.mode == StatsPeriod::Mode::Pick
+                          ? std::nullopt
+                          : stats::daysOf(_period, *orders, *transactions);
     if (!days) {
         _charts->setBuckets({}, stats::Grouping::Day);
         return;

@@ -19,7 +19,17 @@ class StatsScreen : public QWidget {
     Q_OBJECT
 
 public:
-    enum Figure { Orders, Waiting, Delivered, Cancelled, Revenue, Menus, Purchases, PurchasedLines, FigureCount };
+    enum Figure {
+        Orders,
+        Waiting,
+        Delivered,
+        Cancelled,
+        Revenue,
+        Menus,
+        Purchases,
+        PurchasedLines,
+        FigureCount
+    };
 
     explicit StatsScreen(QWidget* parent = nullptr);
 

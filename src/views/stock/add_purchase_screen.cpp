@@ -4,15 +4,15 @@
 #include "providers/product_provider.h"
 #include "providers/transaction_provider.h"
 #include "services/transaction/transaction_service.h"
-#include "views/composants/bar_buttons.h"
-#include "views/composants/icons.h"
-#include "views/composants/leave_guard.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/list_pages.h"
-#include "views/composants/pull_to_refresh.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/snack_bar.h"
-#include "views/composants/toggle_switch.h"
+#include "views/components/bar_buttons.h"
+#include "views/components/icons.h"
+#include "views/components/leave_guard.h"
+#include "views/components/list_pages.h"
+#include "views/components/primary_button.h"
+#include "views/components/pull_to_refresh.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
+#include "views/components/toggle_switch.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/stock/ajout_produit_service_screen.h"
@@ -20,8 +20,8 @@
 #include "views/stock/stock_texts.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,15 +96,17 @@ AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
     layout->addLayout(_split, 1);
 
     // Saving from anywhere on the screen.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
+          QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { savePurchase(); });
     }
 
-    guardLeaving(this, [this] { return !_rows.isEmpty(); },
-                 QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"));
+    guardLeaving(
+        this, [this] { return !_rows.isEmpty(); },
+        QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"));
     connect(&productProvider(), &Notifier::changed, this, &AddPurchaseScreen::_redrawGrid);
     _redrawGrid();
     _redrawSelection();
@@ -124,25 +126,28 @@ void AddPurchaseScreen::_buildTopBar() {
     _search->setPlaceholderText(QStringLiteral("Recherche produits..."));
     _search->setFont(constants::font(16));
     _search->setMinimumHeight(40);
-    _search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 10px; padding: 0 12px; }")
-                               .arg(constants::kLightGrey.name()));
+    _search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 10px; padding: 0 12px; }")
+            .arg(constants::kLightGrey.name()));
     _search->setToolTip(QStringLiteral("Entrée ajoute le premier produit trouvé ; Échap ferme la recherche"));
     _search->hide();
     _search->installEventFilter(this);
     connect(_search, &QLineEdit::textChanged, this, &AddPurchaseScreen::_redrawGrid);
     barLayout->insertWidget(barLayout->indexOf(_title) + 1, _search, 1);
 
-    _searchButton = barIconButton("searchButton", QStringLiteral("search"),
-                                  QStringLiteral("Rechercher un produit (tapez directement)"), constants::kBlack);
+    _searchButton =
+        barIconButton("searchButton", QStringLiteral("search"),
+                      QStringLiteral("Rechercher un produit (tapez directement)"), constants::kBlack);
     connect(_searchButton, &QToolButton::clicked, this, &AddPurchaseScreen::_startSearch);
     screen_frame::addTopBarAction(bar, _searchButton);
-    _closeSearchButton = barIconButton("closeSearchButton", QStringLiteral("close"),
-                                       QStringLiteral("Fermer la recherche (Échap)"), constants::kBrandOrange);
+    _closeSearchButton =
+        barIconButton("closeSearchButton", QStringLiteral("close"),
+                      QStringLiteral("Fermer la recherche (Échap)"), constants::kBrandOrange);
     _closeSearchButton->hide();
     connect(_closeSearchButton, &QToolButton::clicked, this, &AddPurchaseScreen::_stopSearch);
     screen_frame::addTopBarAction(bar, _closeSearchButton);
     auto* add = barTextButton("addProductButton", QStringLiteral("add"), QStringLiteral("Produit"),
-                                QStringLiteral("Créer un produit ou un service"));
+                              QStringLiteral("Créer un produit ou un service"));
     connect(add, &QToolButton::clicked, this, [this] {
         if (auto* navigator = Navigator::of(this)) navigator->push(new AjoutProduitServiceScreen);
     });
@@ -224,8 +229,9 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
     totals->setColumnStretch(1, 1);
     column->addLayout(totals);
 
-    _saveButton = new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("shopping_bag"), constants::kWhite),
-                                                   QStringLiteral("Enregistrer l'Achat"), 17, 600));
+    _saveButton =
+        new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("shopping_bag"), constants::kWhite),
+                                         QStringLiteral("Enregistrer l'Achat"), 17, 600));
     _saveButton->setObjectName(QStringLiteral("saveButton"));
     _saveButton->button()->setToolTip(QStringLiteral("Enregistrer l'achat (Ctrl+S)"));
     connect(_saveButton, &BusyButton::clicked, this, [this] { savePurchase(); });
@@ -292,8 +298,10 @@ AddPurchaseScreen::Row* AddPurchaseScreen::_row(qint64 id) {
 void AddPurchaseScreen::addProduct(const Product& product) {
     // Without an id the line could not name its product to the backend.
     if (!product.id) {
-        showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Ce produit n'a pas d'identifiant : il ne peut pas être acheté."),
-                                                constants::kRed, constants::kBlack));
+        showSnackBar(this,
+                     simpleSnackBarMethod(
+                         QStringLiteral("Ce produit n'a pas d'identifiant : il ne peut pas être acheté."),
+                         constants::kRed, constants::kBlack));
         return;
     }
     Row* row = _row(*product.id);
@@ -385,9 +393,11 @@ void AddPurchaseScreen::_addRowWidget(Row& row) {
     grid->setVerticalSpacing(6);
 
     auto* quantity = numberField("quantityField", 80);
-    quantity->setToolTip(QStringLiteral("Quantité : 2, 2,5 ou 1/2 ; Tab pour le prix, Entrée pour le produit suivant"));
+    quantity->setToolTip(
+        QStringLiteral("Quantité : 2, 2,5 ou 1/2 ; Tab pour le prix, Entrée pour le produit suivant"));
     quantity->installEventFilter(this);
-    connect(quantity, &QLineEdit::textEdited, this, [this, id](const QString& text) { updateProductQuantity(id, text); });
+    connect(quantity, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { updateProductQuantity(id, text); });
     grid->addWidget(quantity, 0, 0);
     grid->addWidget(label(QStringLiteral("x"), 15), 0, 1);
     auto* name = label(row.name, 15, QFont::Bold);
@@ -398,7 +408,8 @@ void AddPurchaseScreen::_addRowWidget(Row& row) {
     price->setText(numbers::formatDouble(row.unitPrice));
     price->setToolTip(QStringLiteral("Prix unitaire ; Entrée pour le produit suivant"));
     price->installEventFilter(this);
-    connect(price, &QLineEdit::textEdited, this, [this, id](const QString& text) { updateProductPrice(id, text); });
+    connect(price, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { updateProductPrice(id, text); });
     auto* priceLine = new QHBoxLayout;
     priceLine->setSpacing(8);
     priceLine->addWidget(label(QStringLiteral("Prix unitaire: "), 14));
@@ -408,8 +419,8 @@ void AddPurchaseScreen::_addRowWidget(Row& row) {
     priceLine->addWidget(total, 1);
     grid->addLayout(priceLine, 1, 0, 1, 4);
 
-    auto* remove = barIconButton("removeButton", QStringLiteral("delete"), QStringLiteral("Retirer une unité"),
-                                 constants::kRed);
+    auto* remove = barIconButton("removeButton", QStringLiteral("delete"),
+                                 QStringLiteral("Retirer une unité"), constants::kRed);
     remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, [this, id] {
         if (!_isSaving) removeProduct(id);
@@ -430,8 +441,9 @@ void AddPurchaseScreen::_showQuantity(Row& row) {
 }
 
 void AddPurchaseScreen::_redrawRow(const Row& row) {
-    if (row.totalLabel) row.totalLabel->setText(QStringLiteral("Prix total : ") + row.lineTotal().toNumberText() +
-                                                QStringLiteral(" FCFA"));
+    if (row.totalLabel)
+        row.totalLabel->setText(QStringLiteral("Prix total : ") + row.lineTotal().toNumberText() +
+                                QStringLiteral(" FCFA"));
 }
 
 void AddPurchaseScreen::_redrawSelection() {
@@ -474,7 +486,8 @@ QString AddPurchaseScreen::_invalidField(QWidget** field) const {
         const QString price = row.priceField ? row.priceField->text() : QString();
         if (!price.trimmed().isEmpty() && !numbers::parseTyped(price)) {
             *field = row.priceField;
-            return QStringLiteral("Prix unitaire de « ") + row.name + QStringLiteral(" » invalide") + kNumberExamples;
+            return QStringLiteral("Prix unitaire de « ") + row.name + QStringLiteral(" » invalide") +
+                   kNumberExamples;
         }
     }
     if (!_toPayField->text().trimmed().isEmpty() && !Money::fromTyped(_toPayField->text())) {
@@ -487,8 +500,8 @@ QString AddPurchaseScreen::_invalidField(QWidget** field) const {
 QCoro::Task<> AddPurchaseScreen::savePurchase() {
     if (_isSaving) co_return;
     if (_rows.isEmpty()) {
-        showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez ajouter des produits à l'achat."), constants::kRed,
-                                                constants::kBlack));
+        showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez ajouter des produits à l'achat."),
+                                                constants::kRed, constants::kBlack));
         co_return;
     }
     QWidget* invalid = nullptr;
@@ -511,9 +524,11 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
     const double paidAmount = paid.toDouble();
     const double discountAmount = discount.toDouble();
     _setSaving(true);
-    auto response = co_await transaction_service::creatTransaction(lines, totalAmount, paidAmount, discountAmount);
+    auto response =
+        co_await transaction_service::creatTransaction(lines, totalAmount, paidAmount, discountAmount);
     if (response.error) {
-        if (window) showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window)
+            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
         if (self) _setSaving(false);
         co_return;
     }
@@ -521,8 +536,9 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
     // The stock of the bought products has changed.
     productProvider().getAllProducts();
     if (window)
-        showSnackBar(window, simpleSnackBarMethod(response.message.value_or(QStringLiteral("Achat enregistré.")),
-                                                  constants::kGreen, constants::kBlack));
+        showSnackBar(window,
+                     simpleSnackBarMethod(response.message.value_or(QStringLiteral("Achat enregistré.")),
+                                          constants::kGreen, constants::kBlack));
     if (!self) co_return;
     _setSaving(false);
     _reset();
@@ -546,7 +562,8 @@ void AddPurchaseScreen::keyPressEvent(QKeyEvent* event) {
     }
     // Typing anywhere that takes no text starts the search with what was typed.
     const QString text = event->text();
-    if (!_isSaving && !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!_isSaving && !text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (!_isSearching) _startSearch();
         _search->setFocus(Qt::ShortcutFocusReason);
         _search->insert(text);
@@ -575,7 +592,8 @@ bool AddPurchaseScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == _grid) {
         if (isEnter(key) && key->modifiers() == Qt::NoModifier) {
-            if (_grid->currentIndex().isValid() && !_isSaving) addProduct(_gridModel->productAt(_grid->currentIndex().row()));
+            if (_grid->currentIndex().isValid() && !_isSaving)
+                addProduct(_gridModel->productAt(_grid->currentIndex().row()));
             return true;
         }
         // Letters go to the search, not to the view's own type-ahead.

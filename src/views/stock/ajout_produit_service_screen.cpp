@@ -3,12 +3,12 @@
 #include "core/number_text.h"
 #include "providers/product_provider.h"
 #include "services/product/product_service.h"
-#include "views/composants/form_field.h"
-#include "views/composants/icons.h"
-#include "views/composants/leave_guard.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/form_field.h"
+#include "views/components/icons.h"
+#include "views/components/leave_guard.h"
+#include "views/components/primary_button.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/stock/category_product_screen.h"
@@ -55,7 +55,8 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
                              .titleColor = constants::kBlack,
                              .align = screen_frame::TitleAlign::Centre,
                              .back = true});
-    QVBoxLayout* column = screen_frame::addScrollingColumn(layout, QMargins(20, 16, 20, 16), screen_frame::kFormMaxWidth);
+    QVBoxLayout* column =
+        screen_frame::addScrollingColumn(layout, QMargins(20, 16, 20, 16), screen_frame::kFormMaxWidth);
 
     _kind = new QComboBox;
     _kind->setObjectName(QStringLiteral("kindBox"));
@@ -81,9 +82,10 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     _description->setTabChangesFocus(true);
     _description->setFont(constants::font(15));
     _description->setFixedHeight(3 * QFontMetrics(_description->font()).lineSpacing() + 24);
-    _description->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; "
-                                               "padding: 6px 8px; }")
-                                    .arg(constants::kFieldGrey.name()));
+    _description->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; "
+                       "padding: 6px 8px; }")
+            .arg(constants::kFieldGrey.name()));
     column->addWidget(caption(QStringLiteral("Description")));
     screen_frame::addGap(column, 6);
     column->addWidget(_description);
@@ -108,7 +110,8 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
 
     _category = formField("categoryField", QStringLiteral("Catégorie"));
     _category->lineEdit()->setReadOnly(true);
-    _category->lineEdit()->addAction(materialIcon(QStringLiteral("label"), constants::kDarkGrey), QLineEdit::LeadingPosition);
+    _category->lineEdit()->addAction(materialIcon(QStringLiteral("label"), constants::kDarkGrey),
+                                     QLineEdit::LeadingPosition);
     _category->lineEdit()->setCursor(Qt::PointingHandCursor);
     _category->lineEdit()->setToolTip(QStringLiteral("Choisir la catégorie (Entrée)"));
     _category->lineEdit()->installEventFilter(this);
@@ -131,8 +134,9 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     guardLeaving(
         this,
         [this] {
-            return !_isSaving && !(_name->text().isEmpty() && _description->toPlainText().isEmpty() &&
-                                   _price->text().isEmpty() && _stock->text().isEmpty() && _category->text().isEmpty());
+            return !_isSaving &&
+                   !(_name->text().isEmpty() && _description->toPlainText().isEmpty() &&
+                     _price->text().isEmpty() && _stock->text().isEmpty() && _category->text().isEmpty());
         },
         QStringLiteral("Ce produit n'a pas été enregistré. Quitter quand même ?"));
 }
@@ -147,7 +151,8 @@ void AjoutProduitServiceScreen::_choose(const QString& choice) {
     _typeCode = choice == u"Service" ? QStringLiteral("service") : QStringLiteral("product");
     _nameLabel->setText(QStringLiteral("Nom du ") + choice);
     _name->lineEdit()->setPlaceholderText(QStringLiteral("Nom du ") + choice);
-    if (!_name->error().isEmpty()) _name->setError(QStringLiteral("Le nom du ") + _choice + QStringLiteral(" est requis."));
+    if (!_name->error().isEmpty())
+        _name->setError(QStringLiteral("Le nom du ") + _choice + QStringLiteral(" est requis."));
     // Hidden, not emptied: switching back shows what was typed.
     _stockBox->setVisible(choice != u"Service");
 }
@@ -179,7 +184,8 @@ void AjoutProduitServiceScreen::_setSaving(bool saving) {
     _isSaving = saving;
     _saveButton->setBusy(saving);
     // Frozen while the request runs, so that nothing typed meanwhile is lost to the reset.
-    for (QWidget* input : std::initializer_list<QWidget*>{_kind, _name, _description, _price, _stock, _category})
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{_kind, _name, _description, _price, _stock, _category})
         input->setEnabled(!saving);
 }
 
@@ -219,16 +225,19 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
     const QString name = _name->text().trimmed();
     const QString description = _description->toPlainText().trimmed();
     _setSaving(true);
-    auto response = co_await product_service::creatProduct(_categoryId, name, description, _typeCode, price, stock);
+    auto response =
+        co_await product_service::creatProduct(_categoryId, name, description, _typeCode, price, stock);
     if (response.error) {
-        if (window) showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window)
+            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
         if (self) _setSaving(false);
         co_return;
     }
     productProvider().getAllProducts();
     if (window)
-        showSnackBar(window, simpleSnackBarMethod(response.message.value_or(QStringLiteral("Produit enregistré.")),
-                                                  constants::kGreen, constants::kBlack));
+        showSnackBar(window,
+                     simpleSnackBarMethod(response.message.value_or(QStringLiteral("Produit enregistré.")),
+                                          constants::kGreen, constants::kBlack));
     if (!self) co_return;
     _setSaving(false);
     _reset();
@@ -237,10 +246,10 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
 bool AjoutProduitServiceScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _category->lineEdit()) {
         const bool click = event->type() == QEvent::MouseButtonRelease;
-        const bool key = event->type() == QEvent::KeyPress &&
-                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
+        const bool key =
+            event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
+                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
         if (click || key) {
             _selectCategory();
             return true;

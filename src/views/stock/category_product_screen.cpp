@@ -4,14 +4,14 @@
 #include "providers/user_provider.h"
 #include "services/error_texts.h"
 #include "services/product/product_category_service.h"
-#include "views/composants/bar_buttons.h"
-#include "views/composants/bottom_sheet.h"
-#include "views/composants/form_field.h"
-#include "views/composants/list_pages.h"
-#include "views/composants/primary_button.h"
-#include "views/composants/pull_to_refresh.h"
-#include "views/composants/screen_frame.h"
-#include "views/composants/snack_bar.h"
+#include "views/components/bar_buttons.h"
+#include "views/components/bottom_sheet.h"
+#include "views/components/form_field.h"
+#include "views/components/list_pages.h"
+#include "views/components/primary_button.h"
+#include "views/components/pull_to_refresh.h"
+#include "views/components/screen_frame.h"
+#include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -21,10 +21,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -54,7 +54,8 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void CategoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CategoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const auto* model = qobject_cast<const CategoryListModel*>(index.model());
     if (!model) return;
     const ProductCategorie& category = model->categoryAt(index.row());
@@ -67,7 +68,8 @@ void CategoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QFontMetrics nameMetrics(nameFont);
     painter->setFont(nameFont);
     painter->setPen(constants::kBlack);
-    painter->drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(category.name.value_or(kNull), Qt::ElideRight, text.width()));
     const QFont descriptionFont = constants::font(14);
     const QFontMetrics descriptionMetrics(descriptionFont);
@@ -83,7 +85,8 @@ void CategoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         line.setLineWidth(text.width());
         QString shown = description.mid(line.textStart(), line.textLength());
         if (i == 1 && line.textStart() + line.textLength() < description.size())
-            shown = descriptionMetrics.elidedText(description.mid(line.textStart()), Qt::ElideRight, text.width());
+            shown = descriptionMetrics.elidedText(description.mid(line.textStart()), Qt::ElideRight,
+                                                  text.width());
         painter->drawText(QRect(text.left(), y, text.width(), descriptionMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, shown.trimmed());
         y += descriptionMetrics.height();
@@ -98,12 +101,14 @@ QSize CategoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
     return {320, kRowHeight};
 }
 
-CategoryProductScreen::CategoryProductScreen(QString title, QWidget* parent) : QWidget(parent), _title(std::move(title)) {
+CategoryProductScreen::CategoryProductScreen(QString title, QWidget* parent)
+    : QWidget(parent), _title(std::move(title)) {
     setObjectName(QStringLiteral("CategoryProductScreen"));
     QVBoxLayout* layout = screen_frame::screenLayout(this);
-    QWidget* bar = screen_frame::addTopBar(this, layout, {.title = _title, .titleColor = constants::kBlack, .back = true});
+    QWidget* bar = screen_frame::addTopBar(this, layout,
+                                           {.title = _title, .titleColor = constants::kBlack, .back = true});
     auto* add = barTextButton("addCategoryButton", QStringLiteral("add"), QStringLiteral("Catégorie"),
-                                QStringLiteral("Ajouter une catégorie"));
+                              QStringLiteral("Ajouter une catégorie"));
     connect(add, &QToolButton::clicked, this, [this] { _openBottomSheet(); });
     screen_frame::addTopBarAction(bar, add);
 
@@ -136,9 +141,11 @@ CategoryProductScreen::CategoryProductScreen(QString title, QWidget* parent) : Q
     connect(_list, &QListView::clicked, this, &CategoryProductScreen::_pick);
     connect(_list, &QListView::activated, this, &CategoryProductScreen::_pick);
     _listPage = new PullToRefresh(_list);
-    connect(_listPage, &PullToRefresh::refreshRequested, this, [] { productCategoryProvider().getAllCategories(); });
+    connect(_listPage, &PullToRefresh::refreshRequested, this,
+            [] { productCategoryProvider().getAllCategories(); });
 
-    for (QWidget* page : {_loadingPage, _errorPage, static_cast<QWidget*>(_emptyPage), static_cast<QWidget*>(_listPage)})
+    for (QWidget* page :
+         {_loadingPage, _errorPage, static_cast<QWidget*>(_emptyPage), static_cast<QWidget*>(_listPage)})
         _pages->addWidget(page);
     auto* body = new QHBoxLayout;
     body->addStretch(1);
@@ -169,7 +176,8 @@ void CategoryProductScreen::_redraw() {
 
 void CategoryProductScreen::_pick(const QModelIndex& index) {
     if (!index.isValid()) return;
-    if (auto* navigator = Navigator::of(this)) navigator->pop(QVariant::fromValue(_model->categoryAt(index.row())));
+    if (auto* navigator = Navigator::of(this))
+        navigator->pop(QVariant::fromValue(_model->categoryAt(index.row())));
 }
 
 void CategoryProductScreen::_setSaving(bool saving) {
@@ -196,7 +204,8 @@ QCoro::Task<> CategoryProductScreen::_openBottomSheet() {
     name->setFillColor(constants::kFieldGrey);
     name->setText(_nameText);
     connect(name, &FormField::submitted, this, [this] { addCategory(); });
-    connect(name->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { _nameText = text; });
+    connect(name->lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { _nameText = text; });
     column->addWidget(name);
     auto* description = new QPlainTextEdit;
     description->setObjectName(QStringLiteral("categoryDescriptionField"));
@@ -204,9 +213,10 @@ QCoro::Task<> CategoryProductScreen::_openBottomSheet() {
     description->setTabChangesFocus(true);
     description->setFont(constants::font(15));
     description->setFixedHeight(4 * QFontMetrics(description->font()).lineSpacing() + 24);
-    description->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; "
-                                              "padding: 6px 8px; }")
-                                   .arg(constants::kFieldGrey.name()));
+    description->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; "
+                       "padding: 6px 8px; }")
+            .arg(constants::kFieldGrey.name()));
     description->setPlainText(_descriptionText);
     connect(description, &QPlainTextEdit::textChanged, this,
             [this, description] { _descriptionText = description->toPlainText(); });
@@ -227,7 +237,8 @@ QCoro::Task<> CategoryProductScreen::addCategory() {
     if (_isSaving) co_return;
     // A name of blanks only would be sent empty: refused like an empty one.
     const bool valid = !_nameText.trimmed().isEmpty();
-    if (_sheetName) _sheetName->setError(valid ? QString() : QStringLiteral("Saisissez un titre pour votre guide"));
+    if (_sheetName)
+        _sheetName->setError(valid ? QString() : QStringLiteral("Saisissez un titre pour votre guide"));
     if (!valid) co_return;
     QPointer<CategoryProductScreen> self(this);
     const QPointer<QWidget> window = this->window();
@@ -236,14 +247,16 @@ QCoro::Task<> CategoryProductScreen::addCategory() {
     _setSaving(true);
     auto response = co_await product_category_service::addProductCategory(name, description);
     if (response.error) {
-        if (window) showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window)
+            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
         if (self) _setSaving(false);
         co_return;
     }
     productCategoryProvider().getAllCategories();
     if (window)
-        showSnackBar(window, simpleSnackBarMethod(response.message.value_or(QStringLiteral("Catégorie enregistrée.")),
-                                                  constants::kGreen, constants::kBlack));
+        showSnackBar(window,
+                     simpleSnackBarMethod(response.message.value_or(QStringLiteral("Catégorie enregistrée.")),
+                                          constants::kGreen, constants::kBlack));
     if (!self) co_return;
     _setSaving(false);
     _nameText.clear();

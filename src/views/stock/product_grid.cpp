@@ -1,14 +1,14 @@
 #include "views/stock/product_grid.h"
 
-#include "views/composants/icons.h"
+#include "views/components/icons.h"
 #include "views/constants.h"
 #include "views/stock/stock_texts.h"
 
 #include <QPainter>
-#include <QStyle>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -72,7 +72,8 @@ int drawLines(QPainter* painter, const QRect& rect, const QString& text, const Q
     painter->setFont(font);
     int y = rect.top();
     for (const QString& line : lines) {
-        painter->drawText(QRect(rect.left(), y, rect.width(), metrics.height()), align | Qt::AlignVCenter, line);
+        painter->drawText(QRect(rect.left(), y, rect.width(), metrics.height()), align | Qt::AlignVCenter,
+                          line);
         y += metrics.height();
     }
     return y - rect.top();
@@ -80,7 +81,8 @@ int drawLines(QPainter* painter, const QRect& rect, const QString& text, const Q
 
 }  // namespace
 
-void ProductGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ProductGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const auto* model = qobject_cast<const ProductGridModel*>(index.model());
     if (!model) return;
     const Product& product = model->productAt(index.row());
@@ -92,8 +94,9 @@ void ProductGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(cell, constants::kCardRadius, constants::kCardRadius);
-    painter->fillPath(card, m_style == Style::Card ? constants::kLightGrey
-                                                   : (hovered ? QColor(0xFF, 0xF3, 0xE0) : constants::kWhite));
+    painter->fillPath(card, m_style == Style::Card
+                                ? constants::kLightGrey
+                                : (hovered ? QColor(0xFF, 0xF3, 0xE0) : constants::kWhite));
     if (m_style == Style::Tile || focused) {
         painter->setPen(QPen(focused ? constants::kBrandOrange : constants::kFieldGrey, focused ? 2 : 1));
         painter->drawPath(card);
@@ -101,30 +104,33 @@ void ProductGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     if (m_style == Style::Tile) {
         const int badge = std::min(44, cell.height() / 2);
-        const QRect circle(cell.center().x() - badge / 2, cell.top() + std::max(8, cell.height() / 2 - badge - 4),
-                           badge, badge);
+        const QRect circle(cell.center().x() - badge / 2,
+                           cell.top() + std::max(8, cell.height() / 2 - badge - 4), badge, badge);
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(0xFF, 0xE0, 0xB2));
         painter->drawEllipse(circle);
         materialIcon(QStringLiteral("shopping_bag"), constants::kBrandOrange)
             .paint(painter, circle.adjusted(badge / 5, badge / 5, -badge / 5, -badge / 5));
         painter->setPen(constants::kBlack);
-        drawLines(painter, QRect(cell.left() + 8, circle.bottom() + 6, cell.width() - 16, cell.bottom() - circle.bottom()),
-                  product.name.value_or(QString()), constants::font(14, QFont::Bold), 2, Qt::AlignHCenter);
+        drawLines(
+            painter,
+            QRect(cell.left() + 8, circle.bottom() + 6, cell.width() - 16, cell.bottom() - circle.bottom()),
+            product.name.value_or(QString()), constants::font(14, QFont::Bold), 2, Qt::AlignHCenter);
     } else {
         const QRect inner = cell.adjusted(12, 12, -12, -12);
         painter->setPen(constants::kBlack);
         int y = inner.top();
-        y += drawLines(painter, QRect(inner.left(), y, inner.width(), inner.height()), stock_texts::productName(product),
-                       constants::font(16, QFont::Bold), 2, Qt::AlignLeft);
+        y += drawLines(painter, QRect(inner.left(), y, inner.width(), inner.height()),
+                       stock_texts::productName(product), constants::font(16, QFont::Bold), 2, Qt::AlignLeft);
         if (product.category) {
             painter->setPen(QColor(0x75, 0x75, 0x75));
             y += 4 + drawLines(painter, QRect(inner.left(), y + 4, inner.width(), inner.height()),
-                               product.category->name.value_or(QString()), constants::font(14), 1, Qt::AlignLeft);
+                               product.category->name.value_or(QString()), constants::font(14), 1,
+                               Qt::AlignLeft);
         }
         painter->setPen(constants::kDarkGrey);
-        drawLines(painter, QRect(inner.left(), y + 6, inner.width(), inner.height()), stock_texts::stockLine(product),
-                  constants::font(14, QFont::Medium), 1, Qt::AlignLeft);
+        drawLines(painter, QRect(inner.left(), y + 6, inner.width(), inner.height()),
+                  stock_texts::stockLine(product), constants::font(14, QFont::Medium), 1, Qt::AlignLeft);
     }
     painter->restore();
 }

@@ -39,7 +39,8 @@ public:
     explicit ProductGridDelegate(Style style, QObject* parent = nullptr)
         : QStyledItemDelegate(parent), m_style(style) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

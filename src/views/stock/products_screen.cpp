@@ -2,10 +2,10 @@
 
 #include "platform/clock.h"
 #include "providers/product_provider.h"
-#include "views/composants/bar_buttons.h"
-#include "views/composants/csv_export.h"
-#include "views/composants/list_pages.h"
-#include "views/composants/screen_frame.h"
+#include "views/components/bar_buttons.h"
+#include "views/components/csv_export.h"
+#include "views/components/list_pages.h"
+#include "views/components/screen_frame.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/stock/ajout_produit_service_screen.h"
@@ -25,17 +25,19 @@ ProductsScreen::ProductsScreen(QWidget* parent) : QWidget(parent) {
                                             .align = screen_frame::TitleAlign::Centre,
                                             .back = true});
     _exportButton = barTextButton("exportButton", QStringLiteral("file_download"), QStringLiteral("Exporter"),
-                                    QStringLiteral("Exporter le stock (CSV)"));
+                                  QStringLiteral("Exporter le stock (CSV)"));
     connect(_exportButton, &QToolButton::clicked, this, [this] {
         const auto& state = productProvider().state();
         if (!state.hasData()) return;
-        exportCsvFile(this, QStringLiteral("stock_") + Clock::current().today().toString(QStringLiteral("yyyy-MM-dd")) +
-                                QStringLiteral(".csv"),
+        exportCsvFile(this,
+                      QStringLiteral("stock_") +
+                          Clock::current().today().toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral(".csv"),
                       stock_texts::stockCsv(state.data()));
     });
     screen_frame::addTopBarAction(bar, _exportButton);
     auto* add = barTextButton("addProductButton", QStringLiteral("add"), QStringLiteral("Produit"),
-                                QStringLiteral("Ajouter un produit ou un service"));
+                              QStringLiteral("Ajouter un produit ou un service"));
     connect(add, &QToolButton::clicked, this, [this] {
         if (auto* navigator = Navigator::of(this)) navigator->push(new AjoutProduitServiceScreen);
     });

@@ -105,7 +105,8 @@ QString typeLabel(const Transaction& transaction) {
 QString detail(const Transaction& transaction) {
     QStringList lines;
     for (const TransactionItem& item : transaction.transactionItems) {
-        const QString name = item.product && item.product->name ? *item.product->name : QStringLiteral("Produit inconnu");
+        const QString name =
+            item.product && item.product->name ? *item.product->name : QStringLiteral("Produit inconnu");
         lines.append(name + QStringLiteral(" × ") + item.quantity);
     }
     return lines.join(u'\n');
@@ -115,14 +116,16 @@ QString detail(const Transaction& transaction) {
 
 QByteArray transactionsCsv(const QList<Transaction>& transactions, const QList<qsizetype>& rows) {
     CsvWriter csv({QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Libellé"),
-                   QStringLiteral("Référence commande"), QStringLiteral("Montant (FCFA)"), QStringLiteral("Détail")});
+                   QStringLiteral("Référence commande"), QStringLiteral("Montant (FCFA)"),
+                   QStringLiteral("Détail")});
     for (const qsizetype row : rows) {
         const Transaction& transaction = transactions[row];
         const auto shown = shownDateTime(transaction.createdAt);
         const QString reference =
             transaction.order && transaction.order->orderRef ? *transaction.order->orderRef : QString();
-        csv.addRow({shown ? shown->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(), typeLabel(transaction),
-                    title(transaction), reference, amountOf(transaction), detail(transaction)});
+        csv.addRow({shown ? shown->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(),
+                    typeLabel(transaction), title(transaction), reference, amountOf(transaction),
+                    detail(transaction)});
     }
     return csv.bytes();
 }
@@ -135,11 +138,13 @@ QByteArray stockCsv(const QList<Product>& products) {
             product.category && product.category->name ? *product.category->name : QString();
         // Stock levels are quantities, not amounts: a decimal comma, but as many decimals as given.
         const auto stock = numbers::parseNumber(product.stock);
-        const QString stockText =
-            stock ? QString(numbers::formatDouble(*stock)).remove(QRegularExpression(QStringLiteral("\\.0$"))).replace(u'.', u',')
-                  : QString();
+        const QString stockText = stock ? QString(numbers::formatDouble(*stock))
+                                              .remove(QRegularExpression(QStringLiteral("\\.0$")))
+                                              .replace(u'.', u',')
+                                        : QString();
         const auto price = Money::fromText(product.unitPrice);
-        csv.addRow({productName(product), product.type == u"service" ? QStringLiteral("Service") : QStringLiteral("Produit"),
+        csv.addRow({productName(product),
+                    product.type == u"service" ? QStringLiteral("Service") : QStringLiteral("Produit"),
                     category, stockText, product.unit.value_or(QString()),
                     price ? CsvWriter::Cell(*price) : CsvWriter::Cell(QString())});
     }

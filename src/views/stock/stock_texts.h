@@ -39,16 +39,18 @@ struct Totals {
 // Sales and purchases of `transactions`, of every day or only those stamped inside `window`.
 [[nodiscard]] Totals totals(const QList<Transaction>& transactions, const std::optional<DayWindow>& window);
 // Positions in `transactions` of those listed for `window` (all of them without one), in order.
-[[nodiscard]] QList<qsizetype> listed(const QList<Transaction>& transactions, const std::optional<DayWindow>& window);
+[[nodiscard]] QList<qsizetype> listed(const QList<Transaction>& transactions,
+                                      const std::optional<DayWindow>& window);
 
 // Product cards.
 [[nodiscard]] QString productName(const Product& product);  // "Sans nom" when absent
-[[nodiscard]] QString stockLine(const Product& product);     // "Stock : 12 kg"
+[[nodiscard]] QString stockLine(const Product& product);    // "Stock : 12 kg"
 // The name a purchase row shows: a product without a name (or only blanks) is told by its id.
 [[nodiscard]] QString purchaseRowName(const Product& product);
 
 // The transactions at `rows` as a spreadsheet file; the product list's stock the same way.
-[[nodiscard]] QByteArray transactionsCsv(const QList<Transaction>& transactions, const QList<qsizetype>& rows);
+[[nodiscard]] QByteArray transactionsCsv(const QList<Transaction>& transactions,
+                                         const QList<qsizetype>& rows);
 [[nodiscard]] QByteArray stockCsv(const QList<Product>& products);
 
 }  // namespace stock_texts

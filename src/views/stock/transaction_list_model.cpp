@@ -1,6 +1,6 @@
 #include "views/stock/transaction_list_model.h"
 
-#include "views/composants/icons.h"
+#include "views/components/icons.h"
 #include "views/constants.h"
 #include "views/stock/stock_texts.h"
 
@@ -27,8 +27,9 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return stock_texts::title(transaction);
         case Qt::AccessibleTextRole:
-            return stock_texts::title(transaction) + QStringLiteral(", ") + stock_texts::subtitle(transaction) +
-                   QStringLiteral(", ") + stock_texts::amountOf(transaction).toEnUs();
+            return stock_texts::title(transaction) + QStringLiteral(", ") +
+                   stock_texts::subtitle(transaction) + QStringLiteral(", ") +
+                   stock_texts::amountOf(transaction).toEnUs();
         default:
             return {};
     }
@@ -62,7 +63,8 @@ void TransactionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(Qt::NoPen);
     painter->setBrush(accent);
     painter->drawEllipse(badge);
-    const QIcon icon = materialIcon(sale ? QStringLiteral("fastfood") : QStringLiteral("shopping_bag"), constants::kWhite);
+    const QIcon icon =
+        materialIcon(sale ? QStringLiteral("fastfood") : QStringLiteral("shopping_bag"), constants::kWhite);
     icon.paint(painter, badge.adjusted(9, 9, -9, -9));
 
     const QString amount = stock_texts::amountOf(transaction).toEnUs();
@@ -80,12 +82,13 @@ void TransactionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setFont(titleFont);
     painter->setPen(constants::kBlack);
     const QRect titleRect(textLeft, row.top() + 14, textWidth, 22);
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont).elidedText(stock_texts::title(transaction), Qt::ElideRight, textWidth));
+    painter->drawText(
+        titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(titleFont).elidedText(stock_texts::title(transaction), Qt::ElideRight, textWidth));
     painter->setFont(dateFont);
     painter->setPen(QColor(0x75, 0x75, 0x75));
-    painter->drawText(QRect(textLeft, titleRect.bottom() + 2, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                      stock_texts::subtitle(transaction));
+    painter->drawText(QRect(textLeft, titleRect.bottom() + 2, textWidth, 20),
+                      Qt::AlignLeft | Qt::AlignVCenter, stock_texts::subtitle(transaction));
 
     painter->setPen(QPen(constants::kFieldGrey, 1));
     painter->drawLine(row.left() + kSide, row.bottom(), row.right() - kSide, row.bottom());

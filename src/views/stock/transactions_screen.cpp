@@ -3,14 +3,14 @@
 #include "platform/clock.h"
 #include "providers/transaction_provider.h"
 #include "providers/user_provider.h"
-#include "views/composants/bar_buttons.h"
-#include "views/composants/card.h"
-#include "views/composants/csv_export.h"
-#include "views/composants/date_picker.h"
-#include "views/composants/list_pages.h"
-#include "views/composants/popup_menu.h"
-#include "views/composants/pull_to_refresh.h"
-#include "views/composants/screen_frame.h"
+#include "views/components/bar_buttons.h"
+#include "views/components/card.h"
+#include "views/components/csv_export.h"
+#include "views/components/date_picker.h"
+#include "views/components/list_pages.h"
+#include "views/components/popup_menu.h"
+#include "views/components/pull_to_refresh.h"
+#include "views/components/screen_frame.h"
 #include "views/constants.h"
 #include "views/stock/stock_texts.h"
 #include "views/stock/transaction_list_model.h"
@@ -76,7 +76,8 @@ TransactionsScreen::TransactionsScreen(QWidget* parent)
     _list->setModel(_model);
     _list->setItemDelegate(new TransactionRowDelegate(_list));
     _listPage = new PullToRefresh(_list);
-    connect(_listPage, &PullToRefresh::refreshRequested, this, [] { transactionProvider().getAllTransactions(); });
+    connect(_listPage, &PullToRefresh::refreshRequested, this,
+            [] { transactionProvider().getAllTransactions(); });
 
     for (QWidget* page : {_loadingPage, static_cast<QWidget*>(_errorPage), static_cast<QWidget*>(_emptyPage),
                           static_cast<QWidget*>(_listPage)})
@@ -103,11 +104,11 @@ void TransactionsScreen::_buildTopBar() {
                                             .align = screen_frame::TitleAlign::Left,
                                             .back = true});
     _exportButton = barTextButton("exportButton", QStringLiteral("file_download"), QStringLiteral("Exporter"),
-                                    QStringLiteral("Exporter la liste (CSV)"));
+                                  QStringLiteral("Exporter la liste (CSV)"));
     connect(_exportButton, &QToolButton::clicked, this, [this] { _export(); });
     screen_frame::addTopBarAction(bar, _exportButton);
-    _filterButton = barIconButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer par jour"),
-                                  constants::kBrandOrange);
+    _filterButton = barIconButton("filterButton", QStringLiteral("filter_list"),
+                                  QStringLiteral("Filtrer par jour"), constants::kBrandOrange);
     connect(_filterButton, &QToolButton::clicked, this, [this] { _openFilterMenu(); });
     screen_frame::addTopBarAction(bar, _filterButton);
 }
@@ -172,7 +173,8 @@ void TransactionsScreen::_redraw() {
 
 void TransactionsScreen::_redrawFilterButton() {
     const auto& state = userProvider().state();
-    _filterButton->setVisible(state.hasData() && state.data() && state.data()->role != QStringLiteral("agent"));
+    _filterButton->setVisible(state.hasData() && state.data() &&
+                              state.data()->role != QStringLiteral("agent"));
 }
 
 QCoro::Task<> TransactionsScreen::_openFilterMenu() {
@@ -199,8 +201,9 @@ QCoro::Task<> TransactionsScreen::_export() {
     if (!state.hasData()) co_return;
     // The rows as listed now: a reload during the dialog does not change what is saved.
     const QByteArray csv = stock_texts::transactionsCsv(state.data(), _model->rows());
-    const QString name = QStringLiteral("transactions_") +
-                         (_selectedDay ? _selectedDay->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("toutes")) +
-                         QStringLiteral(".csv");
+    const QString name =
+        QStringLiteral("transactions_") +
+        (_selectedDay ? _selectedDay->toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("toutes")) +
+        QStringLiteral(".csv");
     co_await exportCsvFile(this, name, csv);
 }

@@ -1,0 +1,107 @@
+#include "views/components/network_image.h"
+
+#include "views/components/icons.h"
+#include "views/constants.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QNetworkAccessManager& imageNetwork() {
+    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+}  // namespace
+
+NetworkImage::NetworkImage(Shape shape, QWidget* parent) : QWidget(parent), _shape(shape) {
+    setObjectName(QStringLiteral("networkImage"));
+}
+
+NetworkImage::~NetworkImage() {
+    _cancel();
+}
+
+void NetworkImage::_cancel() {
+    if (QNetworkReply* reply = _reply.data()) {
+        _reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void NetworkImage::setPlaceholderIcon(const QString& materialName) {
+    _placeholder = materialName;
+    update();
+}
+
+void NetworkImage::setRadius(int radius) {
+    _radius = radius;
+    update();
+}
+
+void NetworkImage::setUrl(const QUrl& url) {
+    _cancel();
+    _url = url;
+    _image = QPixmap();
+    update();
+    if (!url.isValid() || url.isEmpty()) {
+        return;
+    }
+    QNetworkReply* reply = imageNetwork().get(QNetworkRequest(url));
+    _reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { _finished(reply); });
+}
+
+void NetworkImage::_finished(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (reply != _reply) {
+        return;
+    }
+    _reply = nullptr;
+    QPixmap image;
+    const bool ok = reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll());
+    if (!ok) {
+        emit failed();
+        return;
+    }
+    _image = image;
+    update();
+    emit loaded();
+}
+
+void NetworkImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = rect();
+    QPainterPath clip;
+    if (_shape == Shape::Circle) {
+        const qreal side = std::min(box.width(), box.height());
+        clip.addEllipse(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side));
+    } else {
+        clip.addRoundedRect(box, _radius, _radius);
+    }
+    painter.setClipPath(clip);
+    const QRectF area = clip.boundingRect();
+    if (_image.isNull()) {
+        painter.fillRect(area, constants::kLightGrey);
+        const qreal icon = std::min(area.width(), area.height()) * 0.5;
+        materialIcon(_placeholder, constants::kBlueGrey)
+            .paint(&painter,
+                   QRectF(area.center().x() - icon / 2, area.center().y() - icon / 2, icon, icon).toRect());
+        return;
+    }
+    // Cover or fit the area, keeping the image's proportions.
+    const QSizeF scaled =
+        QSizeF(_image.size())
+            .scaled(area.size(), _fitInside ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    const QRectF target(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2,
+                        scaled.width(), scaled.height());
+    painter.drawPixmap(target, _image, QRectF(_image.rect()));
+}
