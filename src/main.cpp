@@ -1,4 +1,5 @@
 #include "api_config.h"
+#include "app_version.h"
 #include "platform/connectivity_monitor_system.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/settings_preferences.h"
@@ -11,10 +12,22 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[]) {
+    // Answered before QApplication exists, so that it works without a display (a packaging check).
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Mestiva %s\n", mestiva::kVersion);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mestiva"));
     QCoreApplication::setApplicationName(QStringLiteral("Mestiva"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(mestiva::kVersion));
     // Qt's locale data (French month and day names included) is built in: nothing to load first.
 
     QString whyNot;

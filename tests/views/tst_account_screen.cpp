@@ -2,10 +2,14 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
+#include "app_version.h"
 #include "providers/user_provider.h"
+#include "services/api_client.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
 #include "support/wait_for.h"
+#include "third_party.h"
+#include "views/account/about_screen.h"
 #include "views/account/account_screen.h"
 #include "views/account/change_password_screen.h"
 #include "views/account/user_info_screen.h"
@@ -14,6 +18,7 @@
 #include "views/components/network_image.h"
 #include "views/constants.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -60,6 +65,7 @@ private slots:
     void headerFollowsTheUserHolder_data();
     void headerFollowsTheUserHolder();
     void rowsOpenTheirScreens();
+    void aboutShowsIdentityAndEveryLicence();
     void tabSignOut_data();
     void tabSignOut();
     void signOutNeedsAYes();
@@ -152,6 +158,34 @@ void TestAccountScreen::rowsOpenTheirScreens() {
         QVERIFY(window.navigator().top() != screen);
         window.navigator().pop();
         QTRY_COMPARE(window.navigator().top(), screen);
+    }
+}
+
+void TestAccountScreen::aboutShowsIdentityAndEveryLicence() {
+    ScreenWindow window;
+    signIn(window);
+    auto* account = window.start(new AccountScreen);
+    clickRow(account, "aboutRow");
+    QTRY_VERIFY(qobject_cast<AboutScreen*>(window.navigator().top()));
+    QWidget* about = window.navigator().top();
+
+    QCOMPARE(valueOf(about, "versionValue"), QString::fromLatin1(mestiva::kVersion));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                .match(valueOf(about, "versionValue"))
+                .hasMatch());
+    QCOMPARE(valueOf(about, "backendValue"), apiBaseUrl());
+    QCOMPARE(valueOf(about, "qtValue"), QString::fromLatin1(qVersion()));
+
+    // Every shipped component opens its licence text, found beside the program as in an install.
+    for (const mestiva::ThirdParty& component : mestiva::kThirdParty) {
+        const QByteArray row = QByteArray("licence-") + component.id;
+        clickRow(about, row.constData());
+        QTRY_COMPARE(window.navigator().depth(), 3);
+        const auto* text =
+            window.navigator().top()->findChild<QPlainTextEdit*>(QStringLiteral("licenceText"));
+        QVERIFY2(text->toPlainText().contains(QLatin1String("Copyright"), Qt::CaseInsensitive), component.id);
+        window.navigator().pop();
+        QTRY_COMPARE(window.navigator().top(), about);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "providers/user_provider.h"
 #include "services/api_client.h"
+#include "views/account/about_screen.h"
 #include "views/account/circle_logo.h"
 #include "views/account/sign_out.h"
 #include "views/account/user_info_screen.h"
@@ -147,6 +148,8 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(divider());
     column->addWidget(heading(QStringLiteral("App")));
     screen_frame::addGap(column, 10);
+    column->addWidget(row("aboutRow", QStringLiteral("info"), constants::kGreen,
+                          QStringLiteral("À propos de Mestiva"), [this] { openOnTop(new AboutScreen); }));
     column->addWidget(row("logoutRow", QStringLiteral("logout"), constants::kBrandOrange,
                           QStringLiteral("Déconnexion"), [this] { _confirmLogout(); }));
     column->addStretch(1);
