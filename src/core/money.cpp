@@ -57,6 +57,7 @@ std::optional<Money> Money::fromText(const QString& text) {
 }
 
 std::optional<Money> Money::fromTyped(const QString& text) {
+    if (numbers::ambiguousAmount(text)) return std::nullopt;
     return fromText(numbers::normalizeTyped(text));
 }
 
@@ -65,12 +66,24 @@ std::optional<Money> Money::fromDouble(double value) {
     return Money{std::llround(value * 100.0)};
 }
 
-Money Money::times(double factor) const {
-    const double product = static_cast<double>(cents) * factor;
-    if (!std::isfinite(product) || std::abs(product) >= 1e17) return Money{0};
-    // Binary noise sits far below a millionth of a hundredth; real half-hundredths stay halves.
-    const double settled = std::round(product * 1e6) / 1e6;
+namespace {
+
+// An amount in hundredths as a double, rounded to whole hundredths. Binary noise sits far below a
+// millionth of a hundredth; real half-hundredths stay halves.
+Money settledCents(double cents) {
+    if (!std::isfinite(cents) || std::abs(cents) >= 1e17) return Money{0};
+    const double settled = std::round(cents * 1e6) / 1e6;
     return Money{std::llround(settled)};
+}
+
+}  // namespace
+
+Money Money::times(double factor) const {
+    return settledCents(static_cast<double>(cents) * factor);
+}
+
+Money Money::ofProduct(double price, double quantity) {
+    return settledCents(price * quantity * 100.0);
 }
 
 QString Money::toNumberText() const {

@@ -15,7 +15,8 @@ struct Money {
     // (numbers::parseNumber), for NaN and the infinities, and for amounts of 10^15 FCFA or more.
     [[nodiscard]] static std::optional<Money> fromText(const QString& text);
     // An amount the user typed: as fromText, and also with a decimal comma and blanks between digit
-    // groups ("4 500", "12,5"), as French users write them.
+    // groups ("4 500", "12,5"), as French users write them. No value for a text that reads two ways
+    // ("1.500": see numbers::ambiguousAmount).
     [[nodiscard]] static std::optional<Money> fromTyped(const QString& text);
     // `value` rounded half away from zero to the hundredth; no value when not finite or too large.
     [[nodiscard]] static std::optional<Money> fromDouble(double value);
@@ -24,6 +25,10 @@ struct Money {
     // product is taken to the millionth of a hundredth first, so that 1.1 × 650 gives 715.00 and
     // not the 715.0000000000001 of binary arithmetic.
     [[nodiscard]] Money times(double factor) const;
+    // `price` × `quantity` taken exactly, then rounded once half away from zero to the hundredth, so
+    // that 0.125 × 4000 gives 500.00 (rounding the price first would give 520.00). Zero when the
+    // product is not finite or too large.
+    [[nodiscard]] static Money ofProduct(double price, double quantity);
 
     // The nearest double: the shortest text of that double is this amount's decimal text.
     [[nodiscard]] double toDouble() const { return static_cast<double>(cents) / 100.0; }

@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <charconv>
@@ -161,6 +162,21 @@ QString normalizeTyped(const QString& text) {
     }
     if (out.count(u',') == 1 && !out.contains(u'.')) out.replace(u',', u'.');
     return out;
+}
+
+std::optional<QString> ambiguousAmount(const QString& text) {
+    const QString typed = text.trimmed();
+    static const QRegularExpression kGroupOrDecimals(
+        QStringLiteral("^([+-]?)([1-9][0-9]{0,2})[.,]([0-9]{3})$"));
+    const QRegularExpressionMatch match = kGroupOrDecimals.match(typed);
+    if (!match.hasMatch()) return std::nullopt;
+    const QString sign = match.captured(1) == u"-" ? QStringLiteral("-") : QString();
+    const QString whole = match.captured(2);
+    QString decimals = match.captured(3);
+    while (decimals.endsWith(u'0')) decimals.chop(1);
+    const QString asDecimal = sign + whole + (decimals.isEmpty() ? QString() : u',' + decimals);
+    return sign + whole + u' ' + match.captured(3) + QStringLiteral(" ou ") + asDecimal +
+           QStringLiteral(" ?");
 }
 
 std::optional<double> parseTyped(const QString& text) {

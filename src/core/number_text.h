@@ -28,6 +28,10 @@ namespace numbers {
 // and between digit groups dropped ("4 500", also with no-break spaces), a lone decimal comma made
 // a point ("2,5"). Other texts come back trimmed and otherwise unchanged.
 [[nodiscard]] QString normalizeTyped(const QString& text);
+// For an amount of money typed with one point or comma followed by exactly three digits ("1.500",
+// "1,500"), which French users write for a thousand and a half as often as for one and a half: both
+// readings, as the question to ask ("1 500 ou 1,5 ?"). No value when the text reads one way only.
+[[nodiscard]] std::optional<QString> ambiguousAmount(const QString& text);
 // parseNumber of normalizeTyped; no value either for NaN and the infinities.
 [[nodiscard]] std::optional<double> parseTyped(const QString& text);
 // A typed quantity that may be a fraction ("1/4", "2,5", "3 / 4"); no value when it does not read,

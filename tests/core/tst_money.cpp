@@ -92,6 +92,16 @@ private slots:
         QVERIFY(books >= Money{});
     }
 
+    // The exact product, rounded once: the price is never rounded before it is multiplied.
+    void ofProduct() {
+        QCOMPARE(Money::ofProduct(0.125, 4000).cents, qint64(50000));
+        QCOMPARE(Money::ofProduct(1.1, 650).cents, qint64(71500));
+        QCOMPARE(Money::ofProduct(612.5, 2.5).cents, qint64(153125));
+        QCOMPARE(Money::ofProduct(0.005, 1).cents, qint64(1));
+        QCOMPARE(Money::ofProduct(-0.005, 1).cents, qint64(-1));
+        QCOMPARE(Money::ofProduct(1e300, 1e300).cents, qint64(0));
+    }
+
     void fromTyped_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("cents");  // -1: does not read
@@ -104,6 +114,8 @@ private slots:
         QTest::newRow("blank before comma") << "4 ,5" << qint64(-1);
         QTest::newRow("NaN") << "NaN" << qint64(-1);
         QTest::newRow("letters") << "abc" << qint64(-1);
+        QTest::newRow("thousand or one and a half") << "1,500" << qint64(-1);
+        QTest::newRow("point before three digits") << "2.125" << qint64(-1);
     }
     void fromTyped() {
         QFETCH(QString, text);

@@ -156,6 +156,36 @@ private slots:
         QCOMPARE(numbers::parseFractionOrDouble(text), value);
     }
 
+    void ambiguousAmount_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("question");  // empty: reads one way only
+        QTest::newRow("point") << "1.500"
+                               << "1 500 ou 1,5 ?";
+        QTest::newRow("comma") << " 1,500 "
+                               << "1 500 ou 1,5 ?";
+        QTest::newRow("negative") << "-12.125"
+                                  << "-12 125 ou -12,125 ?";
+        QTest::newRow("whole thousand") << "1,000"
+                                        << "1 000 ou 1 ?";
+        QTest::newRow("two decimals") << "1,50"
+                                      << "";
+        QTest::newRow("four decimals") << "1.5000"
+                                       << "";
+        QTest::newRow("leading zero") << "0,125"
+                                      << "";
+        QTest::newRow("four digits before") << "1500.000"
+                                            << "";
+        QTest::newRow("grouped with a blank") << "1 500"
+                                              << "";
+        QTest::newRow("two separators") << "1.500,25"
+                                        << "";
+    }
+    void ambiguousAmount() {
+        QFETCH(QString, text);
+        QFETCH(QString, question);
+        QCOMPARE(numbers::ambiguousAmount(text).value_or(QString()), question);
+    }
+
     void fractionByNaN() {
         // A NaN denominator is not zero, so the division happens.
         QVERIFY(std::isnan(numbers::parseFractionOrDouble(QStringLiteral("1/NaN"))));

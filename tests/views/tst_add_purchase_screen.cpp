@@ -191,6 +191,40 @@ private slots:
         QCOMPARE(f.posts().size(), 0);
     }
 
+    // A point or comma before exactly three digits reads two ways in an amount: asked, never guessed.
+    void refusesAmbiguousAmounts() {
+        Fixture f;
+        f.tap(QStringLiteral("Sucre"));
+        f.retype(f.priceOf(0), QStringLiteral("1.500"));
+        f.save();
+        QTRY_COMPARE(f.window.snackBar(),
+                     QStringLiteral("Prix unitaire de « Sucre » ambigu : 1 500 ou 1,5 ?"));
+        QCOMPARE(QApplication::focusWidget(), f.priceOf(0));
+        f.retype(f.priceOf(0), QStringLiteral("1500"));
+        f.retype(f.line("toPayField"), QStringLiteral("1,000"));
+        f.save();
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Montant « T. à Payé » ambigu : 1 000 ou 1 ?"));
+        QTest::qWait(50);
+        QCOMPARE(f.posts().size(), 0);
+        // Quantities keep their decimal reading.
+        f.retype(f.line("toPayField"), QString());
+        f.retype(f.quantityOf(0), QStringLiteral("2,500"));
+        f.save();
+        QCOMPARE(f.sentBody()["details"][0]["quantity"].get<double>(), 2.5);
+    }
+
+    // The typed price is multiplied exactly and the line rounded once: the total sent is the lines'.
+    void lineTotalRoundsOnce() {
+        Fixture f;
+        f.tap(QStringLiteral("Sucre"));
+        f.retype(f.priceOf(0), QStringLiteral("0,125"));
+        f.retype(f.quantityOf(0), QStringLiteral("4000"));
+        QCOMPARE(f.screen->rows().at(0).totalLabel->text(), QStringLiteral("Prix total : 500.0 FCFA"));
+        QCOMPARE(f.line("totalField")->text(), QStringLiteral("500.0"));
+        f.save();
+        QCOMPARE(f.sentBody()["total_amount"].get<std::string>(), std::string("500.0"));
+    }
+
     // Paid is decided when saving, from the switch as it is then.
     void paidSwitch_data() {
         QTest::addColumn<bool>("switchOff");

@@ -80,7 +80,7 @@ double AddPurchaseScreen::Row::quantityValue() const {
 }
 
 Money AddPurchaseScreen::Row::lineTotal() const {
-    return Money::fromDouble(unitPrice).value_or(Money{}).times(quantityValue());
+    return Money::ofProduct(unitPrice, quantityValue());
 }
 
 AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
@@ -484,11 +484,20 @@ QString AddPurchaseScreen::_invalidField(QWidget** field) const {
                    QStringLiteral(" : saisissez un nombre positif, par exemple 2, 2,5 ou 1/2.");
         }
         const QString price = row.priceField ? row.priceField->text() : QString();
+        if (const auto readings = numbers::ambiguousAmount(price)) {
+            *field = row.priceField;
+            return QStringLiteral("Prix unitaire de « ") + row.name + QStringLiteral(" » ambigu : ") +
+                   *readings;
+        }
         if (!price.trimmed().isEmpty() && !numbers::parseTyped(price)) {
             *field = row.priceField;
             return QStringLiteral("Prix unitaire de « ") + row.name + QStringLiteral(" » invalide") +
                    kNumberExamples;
         }
+    }
+    if (const auto readings = numbers::ambiguousAmount(_toPayField->text())) {
+        *field = _toPayField;
+        return QStringLiteral("Montant « T. à Payé » ambigu : ") + *readings;
     }
     if (!_toPayField->text().trimmed().isEmpty() && !Money::fromTyped(_toPayField->text())) {
         *field = _toPayField;
