@@ -24,14 +24,23 @@ InstantRuns::Run InstantRuns::run(const std::optional<InstantSpan>& span) const 
 }
 
 std::optional<qint64> InstantRuns::first() const {
-    const auto found = std::upper_bound(m_sorted.begin(), m_sorted.end(), kNoInstant);
+    return firstFrom(kNoInstant + 1);
+}
+
+std::optional<qint64> InstantRuns::last() const {
+    return lastBefore(std::numeric_limits<qint64>::max());
+}
+
+std::optional<qint64> InstantRuns::firstFrom(qint64 from) const {
+    const auto found = std::lower_bound(m_sorted.begin(), m_sorted.end(), std::max(from, kNoInstant + 1));
     if (found == m_sorted.end()) return std::nullopt;
     return *found;
 }
 
-std::optional<qint64> InstantRuns::last() const {
-    if (m_sorted.empty() || m_sorted.back() == kNoInstant) return std::nullopt;
-    return m_sorted.back();
+std::optional<qint64> InstantRuns::lastBefore(qint64 to) const {
+    const auto found = std::lower_bound(m_sorted.begin(), m_sorted.end(), to);
+    if (found == m_sorted.begin() || *(found - 1) == kNoInstant) return std::nullopt;
+    return *(found - 1);
 }
 
 Money InstantRuns::clampedMoney(WideCents cents) {

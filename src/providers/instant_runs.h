@@ -43,6 +43,9 @@ public:
     // The earliest and latest readable instants; none when no row has one.
     [[nodiscard]] std::optional<qint64> first() const;
     [[nodiscard]] std::optional<qint64> last() const;
+    // The earliest readable instant at or after `from`; the latest before `to`.
+    [[nodiscard]] std::optional<qint64> firstFrom(qint64 from) const;
+    [[nodiscard]] std::optional<qint64> lastBefore(qint64 to) const;
     [[nodiscard]] std::size_t size() const { return m_sorted.size(); }
     [[nodiscard]] std::size_t bytes() const { return m_sorted.capacity() * sizeof(qint64); }
 

@@ -260,12 +260,17 @@ private slots:
         Fixture::save(f.screen);
         QTest::keyClick(field(f.screen, "collectorField")->lineEdit(), Qt::Key_S, Qt::ControlModifier);
         f.line(QStringLiteral("Bissap"), QStringLiteral("3"));
+        auto* notes = f.screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField"));
+        notes->setFocus();
+        QTest::keyClicks(notes, QStringLiteral(" puis le car de 14 h"));
+        const QString typedNotes = notes->toPlainText();
         QTest::qWait(100);
         QCOMPARE(f.posts().size(), 1);
         f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
         QCOMPARE(Fixture::cardTitles(f.screen), QStringList{"1 x Bissap"});
         QCOMPARE(f.total(), QStringLiteral("500.0 FCFA"));
+        QCOMPARE(notes->toPlainText(), typedNotes);
     }
 
     void escapeAsksOnlyWhenThereIsWork() {

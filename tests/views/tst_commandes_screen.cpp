@@ -186,6 +186,19 @@ private slots:
         QVERIFY(f.screen->findChild<ChoiceChip*>(QStringLiteral("chip ") + chip)->isChecked());
     }
 
+    // Left open over midnight, the list of the day that ended moves on to the new day; a day picked
+    // by hand stays.
+    void todayFollowsTheClockPastMidnight() {
+        Fixture f("agent");
+        const auto heading = [&f] { return f.screen->findChild<QLabel*>(QStringLiteral("heading"))->text(); };
+        QVERIFY(f.listedRefs().contains(QStringLiteral("CMD-1")));
+        f.clock.advance(std::chrono::hours(4) + std::chrono::minutes(1));
+        QCOMPARE(heading(), QStringLiteral("Commandes du : 03/05/2024"));
+        QVERIFY(!f.listedRefs().contains(QStringLiteral("CMD-1")));
+        f.clock.advance(std::chrono::hours(24));
+        QCOMPARE(heading(), QStringLiteral("Commandes du : 04/05/2024"));
+    }
+
     void actionRowsFollowTheOrderType() {
         Fixture f;
 
@@ -346,6 +359,24 @@ private slots:
         f.list()->setFocus();
         QTest::keyClick(f.list(), Qt::Key_Return);
         QCOMPARE(f.window.navigator().depth(), 2);
+    }
+
+    // F5 reloads whatever the list shows: an error, no order, or orders.
+    void f5ReloadsFromEveryPage() {
+        Fixture f("admin", false);
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(500, "{}"));
+        f.screen = f.window.start(new CommandesScreen);
+        QTRY_COMPARE(f.page(), QStringLiteral("listError"));
+        const int before = f.ordersRequests();
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, R"({"orders":[]})"));
+        QTest::keyClick(f.screen, Qt::Key_F5);
+        QTRY_COMPARE(f.page(), QStringLiteral("listEmpty"));
+        QCOMPARE(f.ordersRequests(), before + 1);
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, ordersAnswer()));
+        QTest::keyClick(f.screen, Qt::Key_F5);
+        QTRY_VERIFY(f.list()->isVisible());
+        QTest::keyClick(f.list(), Qt::Key_F5);
+        QTRY_COMPARE(f.ordersRequests(), before + 3);
     }
 
     // The tab is left while the status request is still out: the reload and the message still come.

@@ -6,19 +6,24 @@
 #include "views/components/menu_item.h"
 #include "views/components/pull_to_refresh.h"
 #include "views/components/snack_bar.h"
+#include "views/components/wheel_guard.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -88,12 +93,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.snackBar()->isVisible(), kSnackBarDisplayMs + 2000);
     }
 
+    // "click:<label>" clicks the button; "<key>" presses the key on the focused button, after "Tab" moves
+    // the focus.
     void choiceDialogAnswers_data() {
         QTest::addColumn<QString>("press");
         QTest::addColumn<std::optional<QString>>("answer");
-        QTest::newRow("oui") << QStringLiteral("Oui") << std::optional<QString>(QStringLiteral("oui"));
-        QTest::newRow("non") << QStringLiteral("Non") << std::optional<QString>(QStringLiteral("non"));
-        QTest::newRow("Esc") << QString() << std::optional<QString>();
+        QTest::newRow("oui") << QStringLiteral("click:Oui") << std::optional<QString>(QStringLiteral("oui"));
+        QTest::newRow("non") << QStringLiteral("click:Non") << std::optional<QString>(QStringLiteral("non"));
+        QTest::newRow("Esc") << QStringLiteral("Esc") << std::optional<QString>();
+        QTest::newRow("Enter on the first")
+            << QStringLiteral("Enter") << std::optional<QString>(QStringLiteral("non"));
+        QTest::newRow("Tab, Enter") << QStringLiteral("Tab Enter")
+                                    << std::optional<QString>(QStringLiteral("oui"));
+        QTest::newRow("Tab, keypad Enter")
+            << QStringLiteral("Tab KeypadEnter") << std::optional<QString>(QStringLiteral("oui"));
+        QTest::newRow("Tab, Space") << QStringLiteral("Tab Space")
+                                    << std::optional<QString>(QStringLiteral("oui"));
     }
 
     void choiceDialogAnswers() {
@@ -109,19 +124,60 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QVERIFY(!out->has_value());
-        if (press.isEmpty()) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        } else {
+        if (press.startsWith(QStringLiteral("click:"))) {
             for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-                if (button->text() == press) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                }
+                if (button->text() == press.mid(6)) QTest::mouseClick(button, Qt::LeftButton);
+            }
+        } else {
+            const QHash<QString, Qt::Key> keys{{QStringLiteral("Esc"), Qt::Key_Escape},
+                                               {QStringLiteral("Enter"), Qt::Key_Return},
+                                               {QStringLiteral("KeypadEnter"), Qt::Key_Enter},
+                                               {QStringLiteral("Space"), Qt::Key_Space},
+                                               {QStringLiteral("Tab"), Qt::Key_Tab}};
+            QApplication::setActiveWindow(dialog);
+            for (const QString& key : press.split(u' ')) {
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(target, keys.value(key));
             }
         }
         QTRY_VERIFY(out->has_value());
         QCOMPARE(**out, answer);
         // The screen under it is untouched.
         QCOMPARE(w.navigator->depth(), 1);
+    }
+
+    // A wheel passing over an unfocused drop-down is left to the form around it, which scrolls; a focused
+    // one changes its value.
+    void wheelChangesOnlyAFocusedDropDown() {
+        QWidget form;
+        auto* column = new QVBoxLayout(&form);
+        auto* name = new QLineEdit;
+        auto* box = new QComboBox;
+        box->addItems({QStringLiteral("Abidjan"), QStringLiteral("Bouaké"), QStringLiteral("Yamoussoukro")});
+        box->setCurrentIndex(-1);
+        takeWheelOnlyWhenFocused(box);
+        column->addWidget(name);
+        column->addWidget(box);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        const auto wheelDown = [box] {
+            const QPointF at(box->width() / 2.0, box->height() / 2.0);
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+            return wheel.isAccepted();
+        };
+
+        QVERIFY(!wheelDown());  // left unaccepted: Qt hands a real wheel on to the parents
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(name->hasFocus());
+
+        box->setFocus();
+        box->setCurrentIndex(0);
+        QVERIFY(wheelDown());
+        QCOMPARE(box->currentIndex(), 1);
     }
 
     void menuItemKeepsOneLineAndRunsOnAnyTap() {

@@ -178,39 +178,39 @@ private slots:
         QCOMPARE(f.screen->commandes().size(), missing == u"lines" ? 0 : 1);
     }
 
-    // Orders reload, then addresses reload, then the message, then the form empties.
-    void successWaitsForBothReloads() {
+    // The customer's fields stay as sent while the order is out; the message and the empty form come
+    // with the backend's answer, while the lists reload behind.
+    void successAtTheAnswerWithFieldsFrozenMeanwhile() {
         PersoForm f;
         f.customer();
         QTest::keyClicks(f.place(), QStringLiteral("gare"));
         f.clickSuggestion(0);
         Fixture::type(f.screen, "commentField", QStringLiteral("sans sel"));
         f.line(QStringLiteral("Bissap"));
+        f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
         f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
+        f.window.server().setRoute("GET", "/api/addresses/3", ScriptedAnswer::hang());
         f.window.server().clearRequests();
         Fixture::save(f.screen);
-        QTRY_VERIFY(f.window.server().pendingCount() >= 1);
-        QTest::qWait(50);
-        QVERIFY(f.window.requestsTo("/api/addresses/3").isEmpty());
-        QVERIFY(f.window.snackBar() != u"Commande créée avec succès");
-        QCOMPARE(field(f.screen, "nameField")->text(), QStringLiteral("Fatou"));
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
         QVERIFY(!f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isVisible());
-        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, R"({"orders":[]})"));
-        f.window.server().setRoute("GET", "/api/addresses/3", ScriptedAnswer::hang());
-        while (f.window.server().pendingCount() > 0)
-            f.window.server().answerPending(0, ScriptedAnswer::json(200, R"({"orders":[]})"));
-        QTRY_VERIFY(f.window.server().pendingCount() == 1);  // the address reload
-        QTest::qWait(50);
-        QVERIFY(f.window.snackBar() != u"Commande créée avec succès");
-        QVERIFY(!f.screen->commandes().isEmpty());
-        f.window.server().answerPending(0, ScriptedAnswer::json(200, addressesAnswer()));
+        QTest::keyClicks(field(f.screen, "phoneField")->lineEdit(), QStringLiteral("8"));
+        QCOMPARE(field(f.screen, "phoneField")->text(), QStringLiteral("77 123 45 67"));
+
+        f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
+        // Both reloads were asked for and are still out.
+        QTRY_VERIFY(!f.window.requestsTo("/api/orders/3").isEmpty() &&
+                    !f.window.requestsTo("/api/addresses/3").isEmpty());
+        QVERIFY(f.window.server().pendingCount() >= 2);
         QVERIFY(f.screen->commandes().isEmpty());
         for (const char* name : {"nameField", "phoneField"}) QVERIFY(field(f.screen, name)->text().isEmpty());
         QVERIFY(f.place()->text().isEmpty());
         QCOMPARE(f.screen->selectedAddressId(), qint64(0));
         QCOMPARE(field(f.screen, "commentField")->text(), QStringLiteral("sans sel"));
         QVERIFY(field(f.screen, "nameField")->lineEdit()->hasFocus());
+        QTest::keyClicks(field(f.screen, "nameField")->lineEdit(), QStringLiteral("Awa"));
+        QCOMPARE(field(f.screen, "nameField")->text(), QStringLiteral("Awa"));
     }
 
     void failureKeepsEverything() {

@@ -285,6 +285,36 @@ private slots:
         QCOMPARE(charts->revenueSet()->at(12), 2501.0);
     }
 
+    // A stray stamp far from the rest makes one bar and one exported row, not thousands.
+    void allTimeStaysReadableWithStrayStamps() {
+        Fixture f;
+        Json answer = Json::parse(ordersAnswer().toStdString());
+        answer["orders"].push_back(order(20, "delivered", "100", "0001-01-01T12:00:00.000000Z"));
+        answer["orders"].push_back(order(21, "delivered", "200", "9999-12-31T10:00:00.000000Z"));
+        f.server().setRoute("GET", "/api/orders/3",
+                            ScriptedAnswer::json(200, QByteArray::fromStdString(answer.dump())));
+        f.open();
+        f.screen->setPeriod(StatsPeriod::allTime());
+        QCOMPARE(f.charts()->categories(),
+                 (QStringList{"01/01/0001", "2 mai", "3 mai", "4 mai", "5 mai", "6 mai", "31/12/9999"}));
+        QCOMPARE(f.charts()->revenueSet()->at(0), 100.0);
+        QCOMPARE(f.charts()->revenueSet()->at(6), 200.0);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("toutes.csv"));
+        FakeSaveFileDialog dialog(path);
+        QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList days;
+        const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+        for (qsizetype i = 11; i < lines.size() && !lines[i].isEmpty(); ++i)
+            days << lines[i].section(u';', 0, 0);
+        QCOMPARE(days, (QStringList{"01/01/0001", "02/05/2024", "03/05/2024", "05/05/2024", "06/05/2024",
+                                    "31/12/9999"}));
+    }
+
     void exportWritesTheFiguresAndTheDays() {
         Fixture f;
         f.open();

@@ -112,6 +112,13 @@ private slots:
             << ""
             << ""
             << "Prix d'achat invalide : saisissez un nombre, par exemple 1500 ou 12,5.";
+        QTest::newRow("ambiguous price") << "Produit"
+                                         << "3"
+                                         << "1.500"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "Prix d'achat ambigu : 1 500 ou 1,5 ?";
         QTest::newRow("unreadable stock")
             << "Produit"
             << "NaN"
@@ -197,6 +204,25 @@ private slots:
         QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Catégorie sans nom #2"));
         QTest::qWait(50);
         QCOMPARE(f.posts().size(), 0);
+    }
+
+    // Where the platform activates an item on a single click, the click reports twice: one pick only.
+    void categoryPickedOnce() {
+        Fixture f;
+        typeInto(f.form, "nameField", QStringLiteral("Riz"));
+        const int depth = f.window.navigator().depth();
+        QTest::mouseClick(field(f.form, "categoryField")->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<CategoryProductScreen*>(f.window.navigator().top()));
+        auto* list = f.window.navigator().top()->findChild<QListView*>(QStringLiteral("categoryList"));
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        const QModelIndex first = list->model()->index(0, 0);
+        emit list->clicked(first);
+        emit list->activated(first);
+        QTRY_COMPARE(f.window.navigator().top(), f.form.data());
+        QTest::qWait(50);
+        QCOMPARE(f.window.navigator().depth(), depth);
+        QCOMPARE(field(f.form, "nameField")->text(), QStringLiteral("Riz"));
+        QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Céréales"));
     }
 
     // The sheet stays open with its text on a refusal; the backend's own text is shown.

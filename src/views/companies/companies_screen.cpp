@@ -264,6 +264,7 @@ CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* paren
     column->addStretch(1);
     _scroll->setWidget(page);
     _listPage = new PullToRefresh(_scroll);
+    _listPage->setShortcutScope(this);
     // The gesture ends at once; the holder's loading state stands in for it.
     connect(_listPage, &PullToRefresh::refreshRequested, this, [this] {
         companyProvider().getAllCompanies();
@@ -277,9 +278,6 @@ CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* paren
                           static_cast<QWidget*>(_listPage)})
         _pages->addWidget(each);
     layout->addWidget(_pages, 1);
-
-    _reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(_reload, &QShortcut::activated, this, [] { companyProvider().getAllCompanies(); });
 
     connect(&companyProvider(), &Notifier::changed, this, &CompaniesScreen::_redraw);
     _redraw();
@@ -296,7 +294,6 @@ void CompaniesScreen::showEvent(QShowEvent* event) {
 
 void CompaniesScreen::_redraw() {
     const auto& state = companyProvider().state();
-    _reload->setEnabled(!state.hasData() || state.data().isEmpty());
     if (state.hasError()) {
         _error->setText(QStringLiteral("Erreur: ") + state.error());
         _pages->setCurrentWidget(_error);

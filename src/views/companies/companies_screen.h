@@ -9,7 +9,6 @@
 class PullToRefresh;
 class QLabel;
 class QScrollArea;
-class QShortcut;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -65,7 +64,6 @@ private:
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _cards = nullptr;
     // F5 where the list (and its own F5) is not shown: the error and empty pages.
-    QShortcut* _reload = nullptr;
 };
 
 Q_DECLARE_METATYPE(Vehicule)

@@ -45,7 +45,8 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& title, const QString&
         pushButton->setFlat(true);
         pushButton->setCursor(Qt::PointingHandCursor);
         pushButton->setFont(constants::font(14, 500));
-        pushButton->setAutoDefault(false);
+        // Enter answers with the focused button, as on every desktop; focus starts on the first one.
+        pushButton->setAutoDefault(true);
         pushButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; "
                                                  "border-radius: 18px; } QPushButton:hover, "
                                                  "QPushButton:focus { background: #14000000; }")

@@ -15,7 +15,8 @@ struct DialogButton {
     QString answer;
 };
 
-// Window-modal question with a row of answer buttons. Esc or closing the window answers nothing.
+// Window-modal question with a row of answer buttons, focus on the first. Enter or Space answers with
+// the focused button; Esc or closing the window answers nothing, which callers take as "no".
 class ChoiceDialog : public QDialog {
     Q_OBJECT
 

@@ -20,7 +20,7 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* scrollArea, QWidget* parent)
       _scrollArea(scrollArea),
       _indicatorDisc(new QWidget(this)),
       _indicator(new ProgressIndicator(constants::kBrandOrange, _indicatorDisc)),
-      _shortcut(new QShortcut(QKeySequence(Qt::Key_F5), this)) {
+      _shortcut(nullptr) {
     setObjectName(QStringLiteral("pullToRefresh"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,9 +38,7 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* scrollArea, QWidget* parent)
     _indicator->setGeometry(4, 4, kDisc - 8, kDisc - 8);
     _indicatorDisc->hide();
 
-    // Window-wide so that F5 works wherever the focus is; only a visible list reacts.
-    _shortcut->setContext(Qt::WindowShortcut);
-    connect(_shortcut, &QShortcut::activated, this, &PullToRefresh::refresh);
+    setShortcutScope(this);
 
     // Touch drags arrive here too, as the mouse events Qt makes of unhandled touches.
     scrollArea->viewport()->installEventFilter(this);
@@ -58,6 +56,14 @@ void PullToRefresh::refresh() {
     }
     setRefreshing(true);
     emit refreshRequested();
+}
+
+void PullToRefresh::setShortcutScope(QWidget* scope) {
+    delete _shortcut;
+    // Window-wide so that F5 works wherever the focus is, while the scope is visible.
+    _shortcut = new QShortcut(QKeySequence(Qt::Key_F5), scope);
+    _shortcut->setContext(Qt::WindowShortcut);
+    connect(_shortcut, &QShortcut::activated, this, &PullToRefresh::refresh);
 }
 
 bool PullToRefresh::_atTop() const {

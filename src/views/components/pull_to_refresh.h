@@ -21,6 +21,9 @@ public:
     void setRefreshing(bool refreshing);
     // Starts a refresh as the gesture does (ignored while one is running).
     void refresh();
+    // F5 works while `scope` shows, not only while the list does: a screen whose list gives way to an
+    // empty or error page still reloads with F5.
+    void setShortcutScope(QWidget* scope);
 
     // How far the list must be pulled, in logical pixels.
     static constexpr int kThreshold = 80;

@@ -9,6 +9,7 @@
 #include "views/components/icons.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
+#include "views/components/wheel_guard.h"
 #include "views/components/window_overlay.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -104,6 +105,7 @@ void BusCmdScreen::_buildDestination() {
     _destinationError->setObjectName(QStringLiteral("routesError"));
     _destinationError->setWordWrap(true);
     _destination = new QComboBox;
+    takeWheelOnlyWhenFocused(_destination);
     _destination->setObjectName(QStringLiteral("destinationBox"));
     _destination->setPlaceholderText(QStringLiteral("Direction"));
     _destination->setMinimumHeight(48);
@@ -242,9 +244,10 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
     const QPointer<QWidget> host(WindowOverlay::hostWindowFor(this));
     const QList<quint64> sent = lineSerials();
     const QList<OrderItem> lines = commandes();
+    const QString sentNotes = notes()->toPlainText();
     beginSaving();
     const auto response = co_await order_service::creatBusOrder(
-        notes()->toPlainText(), lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
+        sentNotes, lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
         order_lines::moneyValue(order_lines::total(lines)));
     if (response.error) {
         OrderForm::showFailure(host, *response.error);
@@ -257,7 +260,8 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
     removeLines(sent);
     _selectedRoute.reset();
     _destination->setCurrentIndex(-1);
-    notes()->clear();
+    // Notes typed while the order was on its way belong to the next order.
+    if (notes()->toPlainText() == sentNotes) notes()->clear();
     finishSaving();
     // The next order of the same bus starts at its destination.
     _destination->setFocus(Qt::OtherFocusReason);

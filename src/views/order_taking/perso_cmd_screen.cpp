@@ -247,6 +247,11 @@ void PersoCmdScreen::onSavePressed() {
     saveOrder();
 }
 
+void PersoCmdScreen::_freezeCustomer(bool frozen) {
+    for (QLineEdit* field : {_name->lineEdit(), _phone->lineEdit(), _place}) field->setReadOnly(frozen);
+    notes()->setReadOnly(frozen);
+}
+
 QCoro::Task<> PersoCmdScreen::saveOrder() {
     QPointer<PersoCmdScreen> self(this);
     // The bars of a form closed meanwhile still show in its window.
@@ -254,18 +259,21 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
     const QList<quint64> sent = lineSerials();
     const QList<OrderItem> lines = commandes();
     beginSaving();
+    // The customer's fields hold what is being sent: a correction typed now would be wiped unsent.
+    _freezeCustomer(true);
     const auto response = co_await order_service::creatIndividualOrder(
         _placeText(), selectedAddressId(), notes()->toPlainText(), lines, _name->text(), _phone->text(),
         order_lines::moneyValue(order_lines::total(lines)));
+    if (self) _freezeCustomer(false);
     if (response.error) {
         OrderForm::showFailure(host, *response.error);
         if (self) finishSaving();
         co_return;
     }
-    // The holders outlive the form: both reloads run even when it was closed meanwhile.
-    co_await orderProvider().getAllOrders();
-    co_await addressProvider().getAllAddresses();
     OrderForm::showSuccess(host, response);
+    // In the background: the holders outlive the form, and the order is confirmed already.
+    orderProvider().getAllOrders();
+    addressProvider().getAllAddresses();
     if (!self) co_return;
     removeLines(sent);
     _name->setText(QString());

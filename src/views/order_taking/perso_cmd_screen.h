@@ -40,6 +40,7 @@ private:
     // The delivery place as the order gets it: empty while there is no field to type it in.
     [[nodiscard]] QString _placeText() const;
     QCoro::Task<> saveOrder();
+    void _freezeCustomer(bool frozen);
 
     QList<Addresse> _addresses;
     QList<Addresse> _offered;

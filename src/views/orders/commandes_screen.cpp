@@ -10,6 +10,7 @@
 #include "views/components/choice_chip.h"
 #include "views/components/choice_dialog.h"
 #include "views/components/date_picker.h"
+#include "views/components/day_change.h"
 #include "views/components/icons.h"
 #include "views/components/list_pages.h"
 #include "views/components/popup_menu.h"
@@ -134,6 +135,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     connect(_delegate, &OrderCardDelegate::actionRequested, this, &CommandesScreen::_runAction);
     connect(_delegate, &OrderCardDelegate::openRequested, this, &CommandesScreen::_openDetails);
     _listPage = new PullToRefresh(_list);
+    _listPage->setShortcutScope(this);
     connect(_listPage, &PullToRefresh::refreshRequested, this, [] { orderProvider().getAllOrders(); });
 
     for (QWidget* page : {_loadingPage, static_cast<QWidget*>(_errorPage), static_cast<QWidget*>(_emptyPage),
@@ -149,6 +151,12 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
 
     connect(&orderProvider(), &Notifier::changed, this, &CommandesScreen::_redraw);
     connect(&userProvider(), &Notifier::changed, this, &CommandesScreen::_redrawFilterButton);
+    // A list showing the day that just ended moves on to the new one (an agent sees only today).
+    callOnEachNewDay(this, [this](QDate previous, QDate today) {
+        if (_selectedDay != previous) return;
+        _selectedDay = today;
+        _redraw();
+    });
     _redraw();
     _redrawFilterButton();
 }

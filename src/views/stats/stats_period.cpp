@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
@@ -99,18 +101,9 @@ QString menus(double sum) {
     return numbers::formatDouble(sum);
 }
 
-std::optional<DateRange> daysOf(const StatsPeriod& period, const OrderIndex& orders,
-                                const TransactionIndex& transactions) {
+std::optional<DateRange> daysOf(const StatsPeriod& period) {
     if (period.day) return DateRange{*period.day, *period.day};
-    if (period.range) return period.range;
-    std::optional<qint64> first = orders.instants().first();
-    std::optional<qint64> last = orders.instants().last();
-    if (const auto purchase = transactions.instants().first())
-        first = first ? std::min(*first, *purchase) : purchase;
-    if (const auto purchase = transactions.instants().last())
-        last = last ? std::max(*last, *purchase) : purchase;
-    if (!first || !last) return std::nullopt;
-    return DateRange{dayOf(*first), dayOf(*last)};
+    return period.range;
 }
 
 Grouping groupingFor(const DateRange& days) {
@@ -131,6 +124,76 @@ QList<StatsBucket> buckets(const OrderIndex& orders, const TransactionIndex& tra
         found.append(
             {first, last, bucketLabel(start, grouping), StatsFigures::of(orders, transactions, span)});
     }
+    return found;
+}
+
+QList<QDate> daysWithData(const OrderIndex& orders, const TransactionIndex& transactions) {
+    QList<QDate> days;
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        std::optional<qint64> next = orders.instants().firstFrom(from);
+        if (const auto purchase = transactions.instants().firstFrom(from))
+            next = next ? std::min(*next, *purchase) : purchase;
+        if (!next) break;
+        const QDate day = dayOf(*next);
+        days.append(day);
+        const qint64 following = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+        // A day's start that does not move forward (at the ends of the calendar) ends the walk.
+        if (following <= *next) break;
+        from = following;
+    }
+    return days;
+}
+
+namespace {
+
+constexpr qint64 kGapDays = 366;
+constexpr int kShownMonths = 60;
+
+StatsBucket outlyingBucket(const OrderIndex& orders, const TransactionIndex& transactions, QDate first,
+                           QDate last) {
+    const QString label =
+        first == last ? first.toString(kDayFormat)
+                      : first.toString(kDayFormat) + QStringLiteral(" – ") + last.toString(kDayFormat);
+    return {first, last, label,
+            StatsFigures::of(orders, transactions, InstantSpan::of(DayWindow::ofDays(first, last))), true};
+}
+
+}  // namespace
+
+QList<StatsBucket> allTimeBuckets(const OrderIndex& orders, const TransactionIndex& transactions,
+                                  Grouping* grouping) {
+    const QList<QDate> days = daysWithData(orders, transactions);
+    if (days.isEmpty()) return {};
+    // The runs of days without a gap of a year; the one with the most days is the main one.
+    qsizetype bestBegin = 0, bestEnd = 0, begin = 0;
+    for (qsizetype i = 1; i <= days.size(); ++i) {
+        if (i < days.size() && days[i - 1].daysTo(days[i]) < kGapDays) continue;
+        if (i - begin >= bestEnd - bestBegin) bestBegin = begin, bestEnd = i;
+        begin = i;
+    }
+    QDate shownLast = days[bestEnd - 1];
+    const QDate earliest = QDate(shownLast.year(), shownLast.month(), 1).addMonths(1 - kShownMonths);
+    qsizetype shownBegin = bestBegin;
+    while (days[shownBegin] < earliest) ++shownBegin;
+    const DateRange shown{days[shownBegin], shownLast};
+    *grouping = groupingFor(shown);
+
+    QList<StatsBucket> found;
+    if (shownBegin > 0)
+        found.append(outlyingBucket(orders, transactions, days.first(), days[shownBegin - 1]));
+    found.append(buckets(orders, transactions, shown, *grouping));
+    if (bestEnd < days.size()) found.append(outlyingBucket(orders, transactions, days[bestEnd], days.last()));
+    return found;
+}
+
+QList<StatsBucket> dayBuckets(const OrderIndex& orders, const TransactionIndex& transactions,
+                              const QList<QDate>& days) {
+    QList<StatsBucket> found;
+    found.reserve(days.size());
+    for (const QDate& day : days)
+        found.append({day, day, day.toString(kDayFormat),
+                      StatsFigures::of(orders, transactions, InstantSpan::of(DayWindow::ofDay(day)))});
     return found;
 }
 

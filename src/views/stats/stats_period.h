@@ -50,6 +50,8 @@ struct StatsBucket {
     QDate last;
     QString label;
     StatsFigures figures;
+    // Days far from the rest of the data (a stray "0001-01-01"), gathered in one bar of their own.
+    bool outlying = false;
 };
 
 namespace stats {
@@ -62,14 +64,22 @@ enum class Grouping { Day, Week, Month };
 // The menus' sum in its shortest decimal form, a whole sum keeping ".0": "12.0".
 [[nodiscard]] QString menus(double sum);
 
-// The days a period's table covers; for all time, from the first to the last day that has a
-// dated order or purchase (none when there is none).
-[[nodiscard]] std::optional<DateRange> daysOf(const StatsPeriod& period, const OrderIndex& orders,
-                                              const TransactionIndex& transactions);
+// The days a chosen day or range covers; none for all time (see allTimeBuckets and daysWithData).
+[[nodiscard]] std::optional<DateRange> daysOf(const StatsPeriod& period);
 // Days up to 60, then weeks up to 26, then months: a year stays a readable number of bars.
 [[nodiscard]] Grouping groupingFor(const DateRange& days);
 [[nodiscard]] QList<StatsBucket> buckets(const OrderIndex& orders, const TransactionIndex& transactions,
                                          const DateRange& days, Grouping grouping);
+// The local days that hold at least one dated order or purchase, earliest first.
+[[nodiscard]] QList<QDate> daysWithData(const OrderIndex& orders, const TransactionIndex& transactions);
+// The bars of all time: the main run of the data (no gap of a year or more, the one with the most
+// days), at most its last five years, grouped as groupingFor says; days before or after it are
+// one outlying bar each. `grouping` receives the grouping of the main run.
+[[nodiscard]] QList<StatsBucket> allTimeBuckets(const OrderIndex& orders,
+                                                const TransactionIndex& transactions, Grouping* grouping);
+// One bucket per day that has data: the rows of the all-time export.
+[[nodiscard]] QList<StatsBucket> dayBuckets(const OrderIndex& orders, const TransactionIndex& transactions,
+                                            const QList<QDate>& days);
 
 // The period's figures, then its per-day table, in the spreadsheet form of the other exports.
 [[nodiscard]] QByteArray csv(const StatsPeriod& period, const StatsFigures& figures,

@@ -7,6 +7,7 @@
 #include "views/components/card.h"
 #include "views/components/csv_export.h"
 #include "views/components/date_picker.h"
+#include "views/components/day_change.h"
 #include "views/components/icons.h"
 #include "views/components/popup_menu.h"
 #include "views/components/progress_indicator.h"
@@ -88,6 +89,9 @@ StatsScreen::StatsScreen(QWidget* parent)
     connect(&orderProvider(), &Notifier::changed, this, &StatsScreen::_redraw);
     connect(&transactionProvider(), &Notifier::changed, this, &StatsScreen::_redraw);
     connect(&userProvider(), &Notifier::changed, this, &StatsScreen::_redrawFilterButton);
+    callOnEachNewDay(this, [this](QDate previous, QDate today) {
+        if (_period == StatsPeriod::ofDay(previous)) setPeriod(StatsPeriod::ofDay(today));
+    });
     _redrawFilterButton();
     _redraw();
 }
@@ -276,9 +280,13 @@ void StatsScreen::_redrawCharts() {
     const TransactionIndex* transactions = transactionProvider().index();
     if (!orders || !transactions) return;
     _charts->setStatuses(_figures.orders);
-    const auto days = _period.mode == StatsPeriod::Mode::Pick
-                          ? std::nullopt
-                          : stats::daysOf(_period, *orders, *transactions);
+    if (_period.mode == StatsPeriod::Mode::All) {
+        stats::Grouping grouping = stats::Grouping::Day;
+        const QList<StatsBucket> bars = stats::allTimeBuckets(*orders, *transactions, &grouping);
+        _charts->setBuckets(bars, grouping);
+        return;
+    }
+    const auto days = _period.mode == StatsPeriod::Mode::Pick ? std::nullopt : stats::daysOf(_period);
     if (!days) {
         _charts->setBuckets({}, stats::Grouping::Day);
         return;
@@ -318,10 +326,14 @@ QCoro::Task<> StatsScreen::_export() {
     const OrderIndex* orders = orderProvider().index();
     const TransactionIndex* transactions = transactionProvider().index();
     if (!orders || !transactions) co_return;
-    // Every day of the period, whatever the charts' grouping: a spreadsheet sums weeks by itself.
-    const auto days = stats::daysOf(_period, *orders, *transactions);
-    const QList<StatsBucket> table =
-        days ? stats::buckets(*orders, *transactions, *days, stats::Grouping::Day) : QList<StatsBucket>();
+    // Every day of a chosen period, whatever the charts' grouping: a spreadsheet sums weeks by itself.
+    // All time has a row per day that has data, so that a stray old stamp adds one row, not thousands.
+    QList<StatsBucket> table;
+    if (_period.mode == StatsPeriod::Mode::All) {
+        table = stats::dayBuckets(*orders, *transactions, stats::daysWithData(*orders, *transactions));
+    } else if (const auto days = stats::daysOf(_period)) {
+        table = stats::buckets(*orders, *transactions, *days, stats::Grouping::Day);
+    }
     const QByteArray csv = stats::csv(_period, _figures, table);
     co_await exportCsvFile(this, _period.fileName(), csv);
 }

@@ -9,6 +9,7 @@
 #include "views/components/primary_button.h"
 #include "views/components/screen_frame.h"
 #include "views/components/snack_bar.h"
+#include "views/components/wheel_guard.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/stock/category_product_screen.h"
@@ -59,6 +60,7 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
         screen_frame::addScrollingColumn(layout, QMargins(20, 16, 20, 16), screen_frame::kFormMaxWidth);
 
     _kind = new QComboBox;
+    takeWheelOnlyWhenFocused(_kind);
     _kind->setObjectName(QStringLiteral("kindBox"));
     _kind->addItems({QStringLiteral("Produit"), QStringLiteral("Service")});
     _kind->setMinimumHeight(44);
@@ -167,7 +169,10 @@ bool AjoutProduitServiceScreen::_validate() {
     check(_name, _name->text().trimmed().isEmpty()
                      ? QStringLiteral("Le nom du ") + _choice + QStringLiteral(" est requis.")
                      : QString());
-    check(_price, typedOrZero(_price->text()) ? QString() : QStringLiteral("Prix d'achat") + kNumberHint);
+    const auto priceReadings = numbers::ambiguousAmount(_price->text());
+    check(_price, priceReadings                 ? QStringLiteral("Prix d'achat ambigu : ") + *priceReadings
+                  : typedOrZero(_price->text()) ? QString()
+                                                : QStringLiteral("Prix d'achat") + kNumberHint);
     QString stockMessage;
     if (_typeCode == u"product") {
         if (_stock->text().trimmed().isEmpty())

@@ -141,6 +141,7 @@ CategoryProductScreen::CategoryProductScreen(QString title, QWidget* parent)
     connect(_list, &QListView::clicked, this, &CategoryProductScreen::_pick);
     connect(_list, &QListView::activated, this, &CategoryProductScreen::_pick);
     _listPage = new PullToRefresh(_list);
+    _listPage->setShortcutScope(this);
     connect(_listPage, &PullToRefresh::refreshRequested, this,
             [] { productCategoryProvider().getAllCategories(); });
 
@@ -174,10 +175,13 @@ void CategoryProductScreen::_redraw() {
     if (_model->rowCount() > 0) _list->setCurrentIndex(_model->index(0));
 }
 
+// Where one click both clicks and activates an item, the second call must not close the screen
+// under this one.
 void CategoryProductScreen::_pick(const QModelIndex& index) {
-    if (!index.isValid()) return;
-    if (auto* navigator = Navigator::of(this))
-        navigator->pop(QVariant::fromValue(_model->categoryAt(index.row())));
+    Navigator* navigator = Navigator::of(this);
+    if (_picked || !index.isValid() || !navigator || navigator->top() != this) return;
+    _picked = true;
+    navigator->pop(QVariant::fromValue(_model->categoryAt(index.row())));
 }
 
 void CategoryProductScreen::_setSaving(bool saving) {

@@ -61,6 +61,7 @@ private:
     QString _nameText;
     QString _descriptionText;
     bool _isSaving = false;
+    bool _picked = false;
 
     QStackedWidget* _pages = nullptr;
     QWidget* _loadingPage = nullptr;

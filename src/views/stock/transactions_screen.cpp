@@ -7,6 +7,7 @@
 #include "views/components/card.h"
 #include "views/components/csv_export.h"
 #include "views/components/date_picker.h"
+#include "views/components/day_change.h"
 #include "views/components/list_pages.h"
 #include "views/components/popup_menu.h"
 #include "views/components/pull_to_refresh.h"
@@ -76,6 +77,7 @@ TransactionsScreen::TransactionsScreen(QWidget* parent)
     _list->setModel(_model);
     _list->setItemDelegate(new TransactionRowDelegate(_list));
     _listPage = new PullToRefresh(_list);
+    _listPage->setShortcutScope(this);
     connect(_listPage, &PullToRefresh::refreshRequested, this,
             [] { transactionProvider().getAllTransactions(); });
 
@@ -92,6 +94,11 @@ TransactionsScreen::TransactionsScreen(QWidget* parent)
 
     connect(&transactionProvider(), &Notifier::changed, this, &TransactionsScreen::_redraw);
     connect(&userProvider(), &Notifier::changed, this, &TransactionsScreen::_redrawFilterButton);
+    callOnEachNewDay(this, [this](QDate previous, QDate today) {
+        if (_selectedDay != previous) return;
+        _selectedDay = today;
+        _redraw();
+    });
     _redraw();
     _redrawFilterButton();
 }
