@@ -3,6 +3,7 @@
 #include "e2e/signed_in_window.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
+#include "providers/address_provider.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
@@ -26,6 +27,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,8 +158,17 @@ private slots:
         counter.snap("personal-order");
         Counter::key(Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(perso->commandes().isEmpty(), 15000);
-        QVERIFY(Counter::find(
-            [](const Order& order) { return order.customer && order.customer->name == u"Client E2E"; }));
+        // Confirmed at the answer; the lists reload behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(Counter::find([](const Order& order) {
+                                     return order.customer && order.customer->name == u"Client E2E";
+                                 }),
+                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            addressProvider().state().hasData() &&
+                std::any_of(addressProvider().state().data().cbegin(),
+                            addressProvider().state().data().cend(),
+                            [&place](const Addresse& known) { return known.address == place; }),
+            15000);
 
         // The typed place is now a known address.
         QLineEdit* placeField = perso->findChild<QLineEdit*>(QStringLiteral("placeField"));
