@@ -2,9 +2,9 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
+#include "api_config.h"
 #include "app_version.h"
 #include "providers/user_provider.h"
-#include "services/api_client.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
 #include "support/wait_for.h"
@@ -173,7 +173,7 @@ void TestAccountScreen::aboutShowsIdentityAndEveryLicence() {
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
                 .match(valueOf(about, "versionValue"))
                 .hasMatch());
-    QCOMPARE(valueOf(about, "backendValue"), apiBaseUrl());
+    QCOMPARE(valueOf(about, "backendValue"), QString::fromUtf8(mestiva::kApiBaseUrl));
     QCOMPARE(valueOf(about, "qtValue"), QString::fromLatin1(qVersion()));
 
     // Every shipped component opens its licence text, found beside the program as in an install.

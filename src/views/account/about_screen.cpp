@@ -1,7 +1,7 @@
 #include "views/account/about_screen.h"
 
+#include "api_config.h"
 #include "app_version.h"
-#include "services/api_client.h"
 #include "third_party.h"
 #include "views/account/circle_logo.h"
 #include "views/account/licence_screen.h"
@@ -51,7 +51,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     auto* facts = new QFormLayout;
     facts->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     facts->addRow(QStringLiteral("Version"), value("versionValue", QString::fromLatin1(mestiva::kVersion)));
-    facts->addRow(QStringLiteral("Serveur"), value("backendValue", apiBaseUrl()));
+    facts->addRow(QStringLiteral("Serveur"), value("backendValue", QString::fromUtf8(mestiva::kApiBaseUrl)));
     facts->addRow(QStringLiteral("Qt"), value("qtValue", QString::fromLatin1(qVersion())));
     facts->addRow(QStringLiteral("Système"), value("systemValue", QSysInfo::prettyProductName()));
     column->addLayout(facts);
