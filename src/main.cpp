@@ -28,6 +28,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Mestiva"));
     QCoreApplication::setApplicationName(QStringLiteral("Mestiva"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(mestiva::kVersion));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(mestiva::kApplicationId));
     // Qt's locale data (French month and day names included) is built in: nothing to load first.
 
     QString whyNot;

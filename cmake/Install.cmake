@@ -1,0 +1,75 @@
+# How the program is laid out by `cmake --install`: the program in bin/, and under share/ the
+# licence texts, plus on Linux the desktop entry, the icon, the AppStream metainfo and Debian's
+# copyright and changelog, and the manual page.
+include(GNUInstallDirs)
+
+# The release is told once, in the Debian changelog's first entry; it must be this project's version.
+set(_changelog "${PROJECT_SOURCE_DIR}/packaging/debian/changelog")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_changelog}")
+file(STRINGS "${_changelog}" _first_line LIMIT_COUNT 1)
+file(STRINGS "${_changelog}" _signature REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT _first_line MATCHES "^mestiva \\(${PROJECT_VERSION}-[0-9]+\\)")
+  message(FATAL_ERROR "packaging/debian/changelog must open with an entry for ${PROJECT_VERSION} "
+                      "(found: ${_first_line})")
+endif()
+string(REGEX MATCH "^mestiva \\([^-]+-([0-9]+)\\)" _ "${_first_line}")
+set(MESTIVA_DEBIAN_REVISION "${CMAKE_MATCH_1}")
+if(NOT _signature MATCHES "^ -- (.+ <.+>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/debian/changelog: unreadable signature line: ${_signature}")
+endif()
+set(MESTIVA_PACKAGE_MAINTAINER "${CMAKE_MATCH_1}")
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND _months "${CMAKE_MATCH_3}" _month)
+math(EXPR _month "${_month} + 1")
+math(EXPR _day "${CMAKE_MATCH_2}")
+set(MESTIVA_RELEASE_DATE "${CMAKE_MATCH_4}")
+foreach(_part IN ITEMS _month _day)
+  if(${_part} LESS 10)
+    string(APPEND MESTIVA_RELEASE_DATE "-0${${_part}}")
+  else()
+    string(APPEND MESTIVA_RELEASE_DATE "-${${_part}}")
+  endif()
+endforeach()
+
+install(TARGETS mestiva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY "${MESTIVA_LICENSE_STAGE_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/mestiva/licenses)
+
+if(UNIX AND NOT APPLE)
+  set(_linux "${PROJECT_BINARY_DIR}/packaging")
+  configure_file(packaging/linux/mestiva.desktop.in "${_linux}/${MESTIVA_APP_ID}.desktop" @ONLY)
+  configure_file(packaging/linux/mestiva.metainfo.xml.in "${_linux}/${MESTIVA_APP_ID}.metainfo.xml" @ONLY)
+  install(FILES "${_linux}/${MESTIVA_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES "${_linux}/${MESTIVA_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  set(_icon "${PROJECT_SOURCE_DIR}/assets/icons/mestiva.svg")
+  set(_icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+  install(FILES "${_icon}" DESTINATION ${_icon_dir}/scalable/apps RENAME ${MESTIVA_APP_ID}.svg)
+  # The PNG sizes are drawn from the one SVG at build time, never committed.
+  find_program(RSVG_CONVERT rsvg-convert)
+  if(RSVG_CONVERT)
+    set(_pngs "")
+    foreach(_size 16 24 32 48 64 128 256 512)
+      set(_png "${_linux}/${MESTIVA_APP_ID}-${_size}.png")
+      add_custom_command(OUTPUT "${_png}"
+        COMMAND ${RSVG_CONVERT} --width ${_size} --height ${_size} --output "${_png}" "${_icon}"
+        DEPENDS "${_icon}" VERBATIM)
+      list(APPEND _pngs "${_png}")
+      install(FILES "${_png}" DESTINATION ${_icon_dir}/${_size}x${_size}/apps RENAME ${MESTIVA_APP_ID}.png)
+    endforeach()
+    add_custom_target(mestiva_icons DEPENDS ${_pngs})
+    add_dependencies(mestiva mestiva_icons)
+  else()
+    message(WARNING "rsvg-convert not found (librsvg2-bin): the PNG icons are left out of the install")
+  endif()
+
+  # Debian wants its copyright file and a changelog compressed without a time stamp.
+  set(_doc ${CMAKE_INSTALL_DATADIR}/doc/mestiva)
+  configure_file("${_changelog}" "${_linux}/changelog.Debian" COPYONLY)
+  configure_file(packaging/linux/mestiva.1 "${_linux}/mestiva.1" COPYONLY)
+  execute_process(COMMAND gzip -9nf "${_linux}/changelog.Debian" "${_linux}/mestiva.1" RESULT_VARIABLE _gzip)
+  if(NOT _gzip EQUAL 0)
+    message(FATAL_ERROR "gzip failed in ${_linux}")
+  endif()
+  install(FILES packaging/debian/copyright "${_linux}/changelog.Debian.gz" DESTINATION ${_doc})
+  install(FILES "${_linux}/mestiva.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
