@@ -8,12 +8,17 @@
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "views/main_app.h"
+#include "views/navigator.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
+
+// Off unless asked for (QT_LOGGING_RULES="mestiva.screens.info=true"): the package check waits on it.
+Q_LOGGING_CATEGORY(lcScreens, "mestiva.screens", QtWarningMsg)
 
 int main(int argc, char* argv[]) {
     // Answered before QApplication exists, so that it works without a display (a packaging check).
@@ -50,6 +55,9 @@ int main(int argc, char* argv[]) {
         // Holders live for the run and go before the client they request through.
         const ProviderScope scope;
         MainApp window;
+        QObject::connect(window.navigator(), &Navigator::topChanged, &window, [](QWidget* top) {
+            qCInfo(lcScreens, "screen: %s", qPrintable(top->objectName()));
+        });
         window.show();
         status = QApplication::exec();
     }
