@@ -1,5 +1,7 @@
 #include "services/api_client.h"
 
+#include "services/idle_abort.h"
+
 #include <QFuture>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -50,7 +52,7 @@ bool isShortOfLength(const QNetworkReply& reply, int status, const QByteArray& b
     return ok && body.size() < announced;
 }
 
-using AnswerPromise = QPromise<std::optional<HttpAnswer>>;
+using AnswerPromise = QPromise<HttpExchange>;
 
 // A body larger than this is refused rather than held, so that an endless or lying answer cannot
 // take all memory. A year of a busy restaurant's orders (100,000) is about 220 MB, and reading a
@@ -138,11 +140,11 @@ public:
     NetworkThread& operator=(const NetworkThread&) = delete;
 
     void send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-              std::shared_ptr<AnswerPromise> promise) {
+              std::chrono::milliseconds timeout, std::shared_ptr<AnswerPromise> promise) {
         QMetaObject::invokeMethod(
             m_manager,
             [manager = m_manager, request = std::move(request), method = std::move(method),
-             body = std::move(body), promise = std::move(promise)] {
+             body = std::move(body), timeout, promise = std::move(promise)] {
                 QNetworkReply* reply = nullptr;
                 if (method == "GET") {
                     reply = manager->get(request);
@@ -152,16 +154,20 @@ public:
                     reply = manager->sendCustomRequest(request, method, body.value_or(QByteArray()));
                 }
                 auto receiver = std::make_shared<BodyReceiver>();
+                auto timedOut = std::make_shared<bool>(false);
+                abortWhenIdle(*reply, timeout, [timedOut] { *timedOut = true; });
                 QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
                                  [reply, receiver] { receiver->reserveFor(*reply); });
                 QObject::connect(reply, &QNetworkReply::readyRead, reply,
                                  [reply, receiver] { receiver->takeAvailable(*reply); });
-                QObject::connect(reply, &QNetworkReply::finished, reply, [reply, receiver, promise] {
-                    // Replies finish inside their own signal: only deleteLater is safe there.
-                    reply->deleteLater();
-                    promise->addResult(answerOf(*reply, *receiver));
-                    promise->finish();
-                });
+                QObject::connect(
+                    reply, &QNetworkReply::finished, reply, [reply, receiver, timedOut, promise] {
+                        // Replies finish inside their own signal: only deleteLater is safe there.
+                        reply->deleteLater();
+                        promise->addResult(*timedOut ? HttpExchange{std::nullopt, true}
+                                                     : HttpExchange{answerOf(*reply, *receiver), false});
+                        promise->finish();
+                    });
             },
             Qt::QueuedConnection);
     }
@@ -228,7 +234,7 @@ void ApiClient::setCurrent(ApiClient* client) {
     g_current = client;
 }
 
-QCoro::Task<std::optional<HttpAnswer>> ApiClient::send(HttpRequest request) {
+QCoro::Task<HttpExchange> ApiClient::send(HttpRequest request) {
     QNetworkRequest networkRequest(QUrl(m_baseUrl + request.path));
     for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
     // The backend speaks bearer tokens only: no cookie is kept or sent.
@@ -239,13 +245,13 @@ QCoro::Task<std::optional<HttpAnswer>> ApiClient::send(HttpRequest request) {
     networkRequest.setDecompressedSafetyCheckThreshold(kLargestBody);
 
     auto promise = std::make_shared<AnswerPromise>();
-    const QFuture<std::optional<HttpAnswer>> future = promise->future();
+    const QFuture<HttpExchange> future = promise->future();
     promise->start();
     m_network->send(std::move(networkRequest), std::move(request.method), std::move(request.body),
-                    std::move(promise));
+                    request.timeout.value_or(m_timeout), std::move(promise));
     // Awaited as a plain future: a cancelled one has no result to hand back.
     co_await QFuture<void>(future);
-    if (future.isCanceled() || future.resultCount() == 0) co_return std::nullopt;
+    if (future.isCanceled() || future.resultCount() == 0) co_return HttpExchange{};
     co_return future.result();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,11 @@ struct HttpRequest {
     std::optional<QByteArray> body;
     // Writes the status and the raw body of the answer to the standard output.
     bool logAnswer = false;
+    // Sending it again does no harm even when an earlier one was carried out unanswered (reads,
+    // signing in or out). A write that is not can only be checked, never resent on its own.
+    bool repeatable = false;
+    // How long the exchange may stand still; the client's time-out when absent.
+    std::optional<std::chrono::milliseconds> timeout = std::nullopt;
 };
 
 // A complete HTTP answer, whatever its status.
@@ -32,6 +38,12 @@ struct HttpAnswer {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+};
+
+// What came of one request: the answer, or none and whether the wait for it ran out.
+struct HttpExchange {
+    std::optional<HttpAnswer> answer;
+    bool timedOut = false;
 };
 
 // The one network manager of the application, the backend's base URL and the signed-in session.
@@ -58,13 +70,26 @@ public:
     [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
     [[nodiscard]] SessionStore& session() { return *m_session; }
 
-    // No value when no complete answer arrived (refused, reset or cut connection, TLS failure), when
-    // the body is too large to hold, or when the client was destroyed before the answer came.
-    QCoro::Task<std::optional<HttpAnswer>> send(HttpRequest request);
+    // A request ends as timed out when nothing moved for this long, from the connection on: a
+    // long answer that keeps arriving is never cut. Pictures wait less, as they have a stand-in.
+    static constexpr std::chrono::milliseconds kDefaultTimeout{30'000};
+    static constexpr std::chrono::milliseconds kDefaultImageTimeout{10'000};
+    [[nodiscard]] std::chrono::milliseconds timeout() const { return m_timeout; }
+    [[nodiscard]] std::chrono::milliseconds imageTimeout() const { return m_imageTimeout; }
+    void setTimeouts(std::chrono::milliseconds requests, std::chrono::milliseconds images) {
+        m_timeout = requests;
+        m_imageTimeout = images;
+    }
+
+    // No answer when none arrived complete (refused, reset or cut connection, TLS failure, time-out),
+    // when the body is too large to hold, or when the client was destroyed before the answer came.
+    QCoro::Task<HttpExchange> send(HttpRequest request);
 
 private:
     ApiClient(QString baseUrl, std::unique_ptr<SessionStore> session);
 
+    std::chrono::milliseconds m_timeout = kDefaultTimeout;
+    std::chrono::milliseconds m_imageTimeout = kDefaultImageTimeout;
     QString m_baseUrl;
     std::unique_ptr<SessionStore> m_session;
     std::unique_ptr<NetworkThread> m_network;

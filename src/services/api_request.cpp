@@ -44,7 +44,9 @@ QString restaurantPath(const QString& path, const Session& session) {
 }
 
 HttpRequest get(QString path, Headers headers) {
-    return HttpRequest{"GET", std::move(path), std::move(headers), std::nullopt};
+    HttpRequest request{"GET", std::move(path), std::move(headers), std::nullopt};
+    request.repeatable = true;
+    return request;
 }
 
 HttpRequest post(QString path, Headers headers) {
@@ -66,6 +68,11 @@ HttpRequest postJson(QString path, const QString& token, const nlohmann::ordered
 
 QString backendErrorText(AnswerBody& body, std::string_view key) {
     return body.object().text(key).value_or(errors::kGeneric);
+}
+
+QString noAnswerText(const HttpRequest& request, const HttpExchange& exchange) {
+    if (!exchange.timedOut) return errors::kConnection;
+    return request.repeatable ? errors::kTimeout : errors::kUnconfirmed;
 }
 
 void logAnswer(const HttpAnswer& answer) {

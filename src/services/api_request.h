@@ -74,6 +74,9 @@ void standardOutcome(int status, AnswerBody& body, ApiResponse<T>& response, OnS
 
 void logAnswer(const HttpAnswer& answer);
 
+// Why no answer came, as the screen shows it: a write that timed out may have been carried out.
+[[nodiscard]] QString noAnswerText(const HttpRequest& request, const HttpExchange& exchange);
+
 template <typename T>
 ApiResponse<T> readAnswer(HttpAnswer answer, Reader<T> read) {
     ApiResponse<T> response;
@@ -100,13 +103,13 @@ QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) 
         if (needs == Needs::TokenAndRestaurant)
             session.restaurantId = co_await base_service::getRestaurantId();
         const HttpRequest request = build(session);
-        std::optional<HttpAnswer> answer = co_await client->send(request);
-        if (!answer) {
-            response.error = errors::kConnection;
+        HttpExchange exchange = co_await client->send(request);
+        if (!exchange.answer) {
+            response.error = noAnswerText(request, exchange);
             co_return response;
         }
-        if (request.logAnswer) logAnswer(*answer);
-        response = co_await QtConcurrent::run(&readAnswer<T>, std::move(*answer), read);
+        if (request.logAnswer) logAnswer(*exchange.answer);
+        response = co_await QtConcurrent::run(&readAnswer<T>, std::move(*exchange.answer), read);
     } catch (...) {
         response.error = errors::kConnection;
     }

@@ -9,9 +9,12 @@ QCoro::Task<ApiResponse<User>> login(QString username, QString password) {
     return api::perform<User>(
         api::Needs::Nothing,
         [username, password](const api::Session&) {
-            return api::postForm(
+            HttpRequest request = api::postForm(
                 QStringLiteral("/api/login"), setHeaders(),
                 {{QStringLiteral("username"), username}, {QStringLiteral("password"), password}});
+            // A second sign-in only gives another token.
+            request.repeatable = true;
+            return request;
         },
         [](int status, api::AnswerBody& body, ApiResponse<User>& response) {
             switch (status) {
@@ -38,7 +41,9 @@ QCoro::Task<ApiResponse<std::monostate>> logoutUser() {
     return api::perform<std::monostate>(
         api::Needs::Token,
         [](const api::Session& session) {
-            return api::post(QStringLiteral("/api/logout"), setHeadersToken(session.token));
+            HttpRequest request = api::post(QStringLiteral("/api/logout"), setHeadersToken(session.token));
+            request.repeatable = true;
+            return request;
         },
         api::accountOutcome({401}));
 }

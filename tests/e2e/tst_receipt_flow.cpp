@@ -73,7 +73,7 @@ private slots:
 
         // The logo path answers the fetch as the receipt makes it: no header, the image's bytes.
         const std::optional<HttpAnswer> logo =
-            waitFor(m_client->send(HttpRequest{"GET", *restaurant.logo, {}, std::nullopt}), kSlow);
+            waitFor(m_client->send(HttpRequest{"GET", *restaurant.logo, {}, std::nullopt}), kSlow).answer;
         QVERIFY(logo);
         QCOMPARE(logo->status, 200);
         const QImage served = QImage::fromData(logo->body);

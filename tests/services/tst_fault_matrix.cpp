@@ -101,6 +101,8 @@ struct RequestCase {
     QByteArray element = {};
     // Also read as a list of 50 MB, plain and compressed.
     bool huge = false;
+    // Changes something on the backend when carried out, so that sending it twice is not harmless.
+    bool write = false;
 };
 
 RequestCase listCase(const char* name, Call call, const QByteArray& key, const QByteArray& element,
@@ -120,16 +122,18 @@ RequestCase recordCase(const char* name, Call call, const QByteArray& key, const
     return {.name = name,
             .call = call,
             .success = "{\"message\":\"Fait.\",\"" + key + "\":" + record + "}",
-            .wrongTypes = "{\"" + key + "\":{\"id\":\"1\"}}"};
+            .wrongTypes = "{\"" + key + "\":{\"id\":\"1\"}}",
+            .write = true};
 }
 
-RequestCase accountCase(const char* name, Call call, QList<std::pair<int, QString>> texts) {
+RequestCase accountCase(const char* name, Call call, QList<std::pair<int, QString>> texts, bool write) {
     return {.name = name,
             .call = call,
             .success = R"({"message":"Fait."})",
             .wrongTypes = R"({"message":1})",
             .hasPayload = false,
-            .backendTexts = std::move(texts)};
+            .backendTexts = std::move(texts),
+            .write = write};
 }
 
 const QList<RequestCase>& requests() {
@@ -139,18 +143,21 @@ const QList<RequestCase>& requests() {
          .success = "{\"user\":" + kUser + ",\"token\":\"1|abc\"}",
          .wrongTypes = "{\"user\":" + kUser + ",\"token\":5}",
          .backendTexts = {{401, kErrorText}, {403, kErrorText}, {422, kValidationText}}},
-        accountCase("logoutUser", [] { return outcomeOf(auth_service::logoutUser()); },
-                    {{401, kMessageText}, {422, kValidationText}}),
+        accountCase(
+            "logoutUser", [] { return outcomeOf(auth_service::logoutUser()); },
+            {{401, kMessageText}, {422, kValidationText}}, false),
         {.name = "getUserDetails",
          .call = [] { return outcomeOf(user_service::getUserDetails()); },
          .success = "{\"user\":" + kUser + "}",
          .wrongTypes = R"({"user":[]})"},
-        accountCase("changePassword",
-                    [] { return outcomeOf(user_service::changePassword(u"a"_qs, u"b"_qs, u"b"_qs)); },
-                    {{401, kMessageText}, {403, kMessageText}, {422, kValidationText}}),
-        accountCase("sendMailRegistForgot",
-                    [] { return outcomeOf(send_mail_service::sendMailRegistForgot(u"Nom: Awa"_qs)); },
-                    {{401, kMessageText}, {422, kValidationText}}),
+        accountCase(
+            "changePassword",
+            [] { return outcomeOf(user_service::changePassword(u"a"_qs, u"b"_qs, u"b"_qs)); },
+            {{401, kMessageText}, {403, kMessageText}, {422, kValidationText}}, true),
+        accountCase(
+            "sendMailRegistForgot",
+            [] { return outcomeOf(send_mail_service::sendMailRegistForgot(u"Nom: Awa"_qs)); },
+            {{401, kMessageText}, {422, kValidationText}}, true),
         listCase(
             "getOrders", [] { return outcomeOf(order_service::getOrders()); }, "orders",
             R"({"id":%ID%,"order_ref":"CMD-%ID%","type":"bus","statut":"waiting","order_items":[]})"),
@@ -208,7 +215,8 @@ const QList<RequestCase>& requests() {
          .success = "{\"message\":\"Fait.\",\"category\":" + kCategory + "}",
          .wrongTypes = R"({"category":[]})",
          .backendTexts = {{404, kErrorText}, {422, u"Nom pris."_qs}},
-         .refusal = R"({"error":"Erreur du serveur","errors":"Nom pris."})"},
+         .refusal = R"({"error":"Erreur du serveur","errors":"Nom pris."})",
+         .write = true},
         listCase(
             "getTransactions", [] { return outcomeOf(transaction_service::getTransactions()); },
             "transactions",
@@ -230,6 +238,7 @@ enum class Fault {
     CutShort,
     CompressedCutShort,
     Abandoned,
+    Unanswered,
     NotJson,
     WrongTypes,
     EmptyBody,
@@ -246,6 +255,7 @@ const std::pair<Fault, const char*> kFaults[] = {
     {Fault::CutShort, "body cut short"},
     {Fault::CompressedCutShort, "compressed body cut short"},
     {Fault::Abandoned, "endless body abandoned"},
+    {Fault::Unanswered, "no answer in time"},
     {Fault::NotJson, "not JSON"},
     {Fault::WrongTypes, "wrong JSON types"},
     {Fault::EmptyBody, "empty body"},
@@ -328,8 +338,10 @@ void TestFaultMatrix::everyRequestEveryFault_data() {
             const bool huge = fault == Fault::Huge || fault == Fault::Compressed;
             if (huge && !request.huge) continue;
             const bool succeeds = huge || fault == Fault::UnknownCharset;
-            QTest::addRow("%s: %s", request.name, name)
-                << int(i) << fault << 200 << (succeeds ? QString() : connection);
+            QString expected = succeeds ? QString() : connection;
+            if (fault == Fault::Unanswered)
+                expected = request.write ? errors::kUnconfirmed : errors::kTimeout;
+            QTest::addRow("%s: %s", request.name, name) << int(i) << fault << 200 << expected;
         }
         for (const int status : kStatuses) {
             QTest::addRow("%s: status %d", request.name, status)
@@ -371,6 +383,10 @@ void TestFaultMatrix::everyRequestEveryFault() {
     switch (fault) {
         case Fault::Refused:
             server.refuseConnections();
+            break;
+        case Fault::Unanswered:
+            backend.client().setTimeouts(std::chrono::milliseconds(100), std::chrono::milliseconds(100));
+            server.setDefaultAnswer(ScriptedAnswer::hang());
             break;
         case Fault::ResetBeforeAnswer:
             server.setDefaultAnswer(ScriptedAnswer::reset());

@@ -1,6 +1,7 @@
 #include "services/api_request.h"
 #include "services/auth_service.h"
 #include "services/error_texts.h"
+#include "services/order_service.h"
 #include "services/user/user_service.h"
 #include "services/utilities/route_service.h"
 #include "support/printers.h"
@@ -25,6 +26,9 @@ private slots:
     void bodyReadByCharset();
     void largeAnswerThenSmallOne();
     void lateAnswerIsAwaited();
+    void silentBackendTimesOut_data();
+    void silentBackendTimesOut();
+    void flowingAnswerOutlastsTimeout();
     void clientClosedWhileWaiting();
     void unsafeBaseUrlRefused_data();
     void unsafeBaseUrlRefused();
@@ -172,6 +176,48 @@ void TestRequestSkeleton::lateAnswerIsAwaited() {
     QCOMPARE(response.data->size(), 1);
 }
 
+// A backend that took the connection and then stopped (frozen, not gone): the request ends once
+// nothing has moved for the time-out, a write as unconfirmed, and nothing is sent a second time.
+void TestRequestSkeleton::silentBackendTimesOut_data() {
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("read") << false << errors::kTimeout;
+    QTest::newRow("write") << true << errors::kUnconfirmed;
+}
+
+void TestRequestSkeleton::silentBackendTimesOut() {
+    QFETCH(bool, write);
+    QFETCH(QString, expected);
+    TestBackend backend;
+    backend.client().setTimeouts(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+    backend.server().setDefaultAnswer(ScriptedAnswer::hang());
+
+    const std::optional<QString> error =
+        write ? waitFor(order_service::changeOrderStatut(4, u"cancelled"_qs)).error
+              : waitFor(order_service::getOrders()).error;
+
+    QCOMPARE(error, expected);
+    // The connection is given up, not left open for a late answer, and nothing went again.
+    QTRY_COMPARE(backend.server().pendingCount(), 0);
+    QCOMPARE(backend.server().requests().size(), 1);
+}
+
+// A long list still arriving is not cut: the time-out counts silence, not the whole exchange.
+void TestRequestSkeleton::flowingAnswerOutlastsTimeout() {
+    TestBackend backend;
+    constexpr int kTimeoutMs = 3 * ScriptedAnswer::kSlowPaceMs;
+    static_assert(kTimeoutMs < ScriptedAnswer::kSlowPieces * ScriptedAnswer::kSlowPaceMs);
+    backend.client().setTimeouts(std::chrono::milliseconds(kTimeoutMs),
+                                 std::chrono::milliseconds(kTimeoutMs));
+    backend.server().setDefaultAnswer(
+        ScriptedAnswer::slow(200, R"({"routes":[{"id":1,"name":"Nord"},{"id":2,"name":"Sud"}]})"));
+
+    const auto response = waitFor(route_service::getRoutes());
+
+    QCOMPARE(response.error, std::nullopt);
+    QCOMPARE(response.data->size(), 2);
+}
+
 // Closing the application with a request out: the network thread stops and the request ends
 // without an answer instead of hanging or crashing.
 void TestRequestSkeleton::clientClosedWhileWaiting() {
@@ -179,12 +225,13 @@ void TestRequestSkeleton::clientClosedWhileWaiting() {
     server.setDefaultAnswer(ScriptedAnswer::hang());
     auto client = ApiClient::create(server.baseUrl(), nullptr);
 
-    QCoro::Task<std::optional<HttpAnswer>> task =
-        client->send(api::get(QStringLiteral("/api/x"), setHeaders()));
+    QCoro::Task<HttpExchange> task = client->send(api::get(QStringLiteral("/api/x"), setHeaders()));
     QTRY_COMPARE(server.pendingCount(), 1);
     client.reset();
 
-    QVERIFY(!waitFor(std::move(task)).has_value());
+    const HttpExchange exchange = waitFor(std::move(task));
+    QVERIFY(!exchange.answer);
+    QVERIFY(!exchange.timedOut);
 }
 
 void TestRequestSkeleton::unsafeBaseUrlRefused_data() {

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_WIN
@@ -252,6 +253,10 @@ void FakeServer::respond(QTcpSocket* socket, const ScriptedAnswer& answer) {
     if (!endless) head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    if (answer.mode == Mode::Slow) {
+        trickleWhole(socket, answer.body);
+        return;
+    }
     const bool half = answer.mode == Mode::CutBody || answer.mode == Mode::ResetInBody;
     socket->write(half ? answer.body.left(answer.body.size() / 2) : answer.body);
     if (endless) {
@@ -279,4 +284,20 @@ void FakeServer::stream(QTcpSocket* socket, ScriptedAnswer::Mode mode) {
     };
     connect(socket, &QTcpSocket::bytesWritten, this, refill);
     refill();
+}
+
+void FakeServer::trickleWhole(QTcpSocket* socket, const QByteArray& body) {
+    const qsizetype piece =
+        std::max<qsizetype>(1, (body.size() + ScriptedAnswer::kSlowPieces - 1) / ScriptedAnswer::kSlowPieces);
+    // The timer belongs to the socket, so it stops when the socket goes.
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, this, [socket, timer, body, piece, sent = qsizetype{0}]() mutable {
+        socket->write(body.mid(sent, piece));
+        sent += piece;
+        if (sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(ScriptedAnswer::kSlowPaceMs);
 }

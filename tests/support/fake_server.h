@@ -39,7 +39,10 @@ struct ScriptedAnswer {
         ResetInBody,  // announce the whole body, send half of it, reset
         Trickle,      // no length, the body, then a few blanks every few milliseconds, forever
         Flood,        // no length, the body, then blanks as fast as the peer reads them, forever
+        Slow,         // the length, then the body in kSlowPieces pieces kSlowPace apart, then close
     };
+    static constexpr int kSlowPieces = 20;
+    static constexpr int kSlowPaceMs = 40;
 
     int status = 200;
     QByteArray contentType = "application/json";  // empty: no Content-Type header
@@ -59,6 +62,9 @@ struct ScriptedAnswer {
     [[nodiscard]] static ScriptedAnswer reset() { return {0, {}, {}, Mode::Reset}; }
     [[nodiscard]] static ScriptedAnswer resetInBody(int status, QByteArray body) {
         return {status, "application/json", std::move(body), Mode::ResetInBody};
+    }
+    [[nodiscard]] static ScriptedAnswer slow(int status, QByteArray body) {
+        return {status, "application/json", std::move(body), Mode::Slow};
     }
     [[nodiscard]] static ScriptedAnswer endless(Mode mode, int status, QByteArray start) {
         return {status, "application/json", std::move(start), mode};
@@ -114,6 +120,7 @@ private:
     ScriptedAnswer nextAnswer(const RecordedRequest& request);
     void respond(QTcpSocket* socket, const ScriptedAnswer& answer);
     void stream(QTcpSocket* socket, ScriptedAnswer::Mode mode);
+    void trickleWhole(QTcpSocket* socket, const QByteArray& body);
 
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;

@@ -250,6 +250,25 @@ private slots:
         QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
     }
 
+    // A backend that stopped answering: the form says the order may or may not be recorded, gives
+    // the button back with everything typed, shows the list again, and never sends the order twice.
+    void unansweredSaveIsReportedNotResent() {
+        BusForm f;
+        f.window.backend().client().setTimeouts(std::chrono::milliseconds(300),
+                                                std::chrono::milliseconds(300));
+        f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
+        f.fill();
+        const qsizetype ordersLoads = f.window.requestsTo("/api/orders/3").size();
+        Fixture::save(f.screen);
+        QTRY_COMPARE(f.window.snackBar(), errors::kUnconfirmed);
+        QCOMPARE(f.window.snackBarTextColor(), constants::kRed);
+        QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
+        QCOMPARE(f.screen->commandes().size(), 2);
+        QTRY_VERIFY(f.window.requestsTo("/api/orders/3").size() > ordersLoads);
+        QTRY_COMPARE(f.window.server().pendingCount(), 0);
+        QCOMPARE(f.posts().size(), 1);
+    }
+
     // One press, one order; a line added while the request runs is not sent and survives the success.
     void oneOrderPerPressAndLateLinesSurvive() {
         BusForm f;

@@ -1,5 +1,7 @@
 #include "views/components/network_image.h"
 
+#include "services/api_client.h"
+#include "services/idle_abort.h"
 #include "views/components/icons.h"
 #include "views/constants.h"
 
@@ -55,6 +57,9 @@ void NetworkImage::setUrl(const QUrl& url) {
     }
     QNetworkReply* reply = imageNetwork().get(QNetworkRequest(url));
     _reply = reply;
+    // A picture has a stand-in: a stalled server must not keep it waiting as long as a request.
+    const ApiClient* client = ApiClient::currentOrNull();
+    abortWhenIdle(*reply, client ? client->imageTimeout() : ApiClient::kDefaultImageTimeout, {});
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _finished(reply); });
 }
 

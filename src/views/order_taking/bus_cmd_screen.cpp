@@ -3,6 +3,7 @@
 #include "providers/menu_categorie_provider.h"
 #include "providers/order_provider.h"
 #include "providers/route_provider.h"
+#include "services/error_texts.h"
 #include "services/order_service.h"
 #include "views/companies/companies_screen.h"
 #include "views/components/form_field.h"
@@ -251,6 +252,8 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
         order_lines::moneyValue(order_lines::total(lines)));
     if (response.error) {
         OrderForm::showFailure(host, *response.error);
+        // The order may be there after all: the list shows it before anyone takes it again.
+        if (errors::isUnconfirmed(response.error)) orderProvider().getAllOrders();
         if (self) finishSaving();
         co_return;
     }

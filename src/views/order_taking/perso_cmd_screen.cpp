@@ -3,6 +3,7 @@
 #include "providers/address_provider.h"
 #include "providers/menu_categorie_provider.h"
 #include "providers/order_provider.h"
+#include "services/error_texts.h"
 #include "services/order_service.h"
 #include "views/components/form_field.h"
 #include "views/components/progress_indicator.h"
@@ -267,6 +268,11 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
     if (self) _freezeCustomer(false);
     if (response.error) {
         OrderForm::showFailure(host, *response.error);
+        // The order, and its new place, may be there after all.
+        if (errors::isUnconfirmed(response.error)) {
+            orderProvider().getAllOrders();
+            addressProvider().getAllAddresses();
+        }
         if (self) finishSaving();
         co_return;
     }

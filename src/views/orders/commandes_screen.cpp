@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "providers/order_provider.h"
 #include "providers/user_provider.h"
+#include "services/error_texts.h"
 #include "services/order_service.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/bottom_sheet.h"
@@ -309,6 +310,8 @@ QCoro::Task<bool> CommandesScreen::_settle(ApiResponse<Order> response, QPointer
     if (response.error) {
         if (window)
             showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        // The new status may have been recorded: the list tells.
+        if (errors::isUnconfirmed(response.error)) orderProvider().getAllOrders();
         co_return false;
     }
     co_await orderProvider().getAllOrders();

@@ -92,7 +92,9 @@ QCoro::Task<QByteArray> fetchLogo(QString path) {
     if (!client) co_return QByteArray();
     // Logos are public: no header goes with the request.
     HttpRequest request{"GET", path, {}, std::nullopt};
-    const std::optional<HttpAnswer> answer = co_await client->send(std::move(request));
+    request.timeout = client->imageTimeout();
+    const HttpExchange exchange = co_await client->send(std::move(request));
+    const std::optional<HttpAnswer>& answer = exchange.answer;
     if (!answer) {
         qDebug().noquote() << QStringLiteral("Erreur de chargement du logo : aucune réponse complète de ") +
                                   apiBaseUrl() + path;

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "providers/product_provider.h"
 #include "providers/transaction_provider.h"
+#include "services/error_texts.h"
 #include "services/transaction/transaction_service.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/icons.h"
@@ -538,6 +539,10 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
     if (response.error) {
         if (window)
             showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (errors::isUnconfirmed(response.error)) {
+            transactionProvider().getAllTransactions();
+            productProvider().getAllProducts();
+        }
         if (self) _setSaving(false);
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "providers/product_provider.h"
+#include "services/error_texts.h"
 #include "services/product/product_service.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
@@ -235,6 +236,7 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
     if (response.error) {
         if (window)
             showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (errors::isUnconfirmed(response.error)) productProvider().getAllProducts();
         if (self) _setSaving(false);
         co_return;
     }

@@ -253,6 +253,7 @@ QCoro::Task<> CategoryProductScreen::addCategory() {
     if (response.error) {
         if (window)
             showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (errors::isUnconfirmed(response.error)) productCategoryProvider().getAllCategories();
         if (self) _setSaving(false);
         co_return;
     }
