@@ -2,6 +2,7 @@
 
 #include "providers/provider_container.h"
 #include "services/base_service.h"
+#include "services/error_texts.h"
 #include "services/user/user_service.h"
 
 #include <QPointer>
@@ -51,12 +52,21 @@ QCoro::Task<> UserNotifier::build() {
 QCoro::Task<std::optional<User>> UserNotifier::fetchUser() {
     QPointer<Notifier> self(this);
     ApiResponse<User> response = co_await user_service::getUserDetails();
-    if (response.error) {
-        if (self) setState(State::fromError(*response.error));
-        co_return std::nullopt;
+    if (!self) co_return response.error ? std::nullopt : response.data;
+    if (!response.error) {
+        setState(State::fromData(response.data));
+        co_return response.data;
     }
-    if (self) setState(State::fromData(response.data));
-    co_return response.data;
+    // A backend out of reach says nothing about who is signed in: the restaurant's name, address
+    // and the agent's filters stay. Only a refused token ends what is known.
+    const bool known = m_state.hasData() && m_state.data().has_value();
+    if (known && *response.error != errors::kUnauthorized) {
+        m_refreshFailure = *response.error;
+        emit changed();
+        co_return m_state.data();
+    }
+    setState(State::fromError(*response.error));
+    co_return std::nullopt;
 }
 
 void UserNotifier::setUser(User user) {

@@ -7,9 +7,11 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <utility>
 
 // The signed-in user. On creation it shows the user stored at sign-in, then asks the backend and
-// settles on what the backend said, or on no user when it could not be asked.
+// settles on what the backend said. A refresh that fails keeps the user already known, unless the
+// backend refused the token; without a known user the failure is the state.
 class UserNotifier : public Notifier {
 public:
     using State = RemoteState<std::optional<User>>;
@@ -18,8 +20,12 @@ public:
 
     [[nodiscard]] const State& state() const { return m_state; }
 
-    // Publishes the backend's user, or its error text; completes with the user or nothing.
+    // Publishes the backend's user and completes with it. On a failure it keeps and completes with
+    // the known user (see refreshFailure), or publishes the error text and completes with nothing.
     QCoro::Task<std::optional<User>> fetchUser();
+    // The failure of the last refresh that kept the known user, handed out once so that it is shown
+    // once; changed() announces it.
+    [[nodiscard]] std::optional<QString> takeRefreshFailure() { return std::exchange(m_refreshFailure, {}); }
     void setUser(User user);
     // Clears the session store, then publishes no user. The backend is not told.
     QCoro::Task<> logoutUser();
@@ -33,6 +39,7 @@ private:
     // A sign-in that lands while the first fetch is still out (it went without a token) must not
     // be undone by that fetch's failure.
     std::optional<User> m_userSetWhileBuilding;
+    std::optional<QString> m_refreshFailure;
 };
 
 [[nodiscard]] UserNotifier& userProvider();

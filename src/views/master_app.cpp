@@ -1,6 +1,8 @@
 #include "views/master_app.h"
 
+#include "providers/user_provider.h"
 #include "views/components/bottom_nav_bar.h"
+#include "views/components/user_refresh_failure.h"
 #include "views/home/home_screen.h"
 #include "views/routes.h"
 
@@ -28,6 +30,8 @@ MasterAppScreen::MasterAppScreen(QWidget* parent)
     _layout->addWidget(_body, 1);
     _layout->addWidget(_bar);
     connect(_bar, &BottomNavBar::tabTapped, this, &MasterAppScreen::_changeTab);
+    // Whatever tab is open, the user hears that the account could not be refreshed.
+    connect(&userProvider(), &Notifier::changed, this, [this] { showUserRefreshFailure(this); });
 }
 
 void MasterAppScreen::_changeTab(int index) {

@@ -2,6 +2,7 @@
 #include "providers/user_provider.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
+#include "support/printers.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
 #include "test_registry.h"
@@ -60,24 +61,38 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<ScriptedAnswer>("answer");
         QTest::addColumn<QStringList>("states");
+        // The failure handed out once, when the known user was kept.
+        QTest::addColumn<std::optional<QString>>("failure");
 
         const auto fetched = ScriptedAnswer::json(200, R"({"user":{"id":1,"name":"Awa Bella"}})");
+        const auto refused = ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})");
+        const std::optional<QString> none;
+        // A failure to refresh keeps the stored user: the restaurant's texts and the filters stay.
         QTest::newRow("stored user, no network")
-            << kStoredAwa << ScriptedAnswer::drop()
-            << QStringList{"user:Awa", "error:" + errors::kConnection, "no user"};
+            << kStoredAwa << ScriptedAnswer::drop() << QStringList{"user:Awa", "user:Awa", "user:Awa"}
+            << std::optional(errors::kConnection);
+        QTest::newRow("stored user, backend fails")
+            << kStoredAwa << ScriptedAnswer::json(500, "{}")
+            << QStringList{"user:Awa", "user:Awa", "user:Awa"} << std::optional(errors::kGeneric);
+        QTest::newRow("stored user, expired token")
+            << kStoredAwa << refused << QStringList{"user:Awa", "error:" + errors::kUnauthorized, "no user"}
+            << none;
         QTest::newRow("stored user, backend answers")
-            << kStoredAwa << fetched << QStringList{"user:Awa", "user:Awa Bella", "user:Awa Bella"};
+            << kStoredAwa << fetched << QStringList{"user:Awa", "user:Awa Bella", "user:Awa Bella"} << none;
         QTest::newRow("nothing stored, backend answers")
-            << QString() << fetched << QStringList{"user:Awa Bella", "user:Awa Bella"};
+            << QString() << fetched << QStringList{"user:Awa Bella", "user:Awa Bella"} << none;
+        QTest::newRow("nothing stored, no network")
+            << QString() << ScriptedAnswer::drop() << QStringList{"error:" + errors::kConnection, "no user"}
+            << none;
         QTest::newRow("nothing stored, expired token")
-            << QString() << ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})")
-            << QStringList{"error:" + errors::kUnauthorized, "no user"};
+            << QString() << refused << QStringList{"error:" + errors::kUnauthorized, "no user"} << none;
     }
 
     void buildShowsStoredThenFetchedUser() {
         QFETCH(QString, stored);
         QFETCH(ScriptedAnswer, answer);
         QFETCH(QStringList, states);
+        QFETCH(std::optional<QString>, failure);
 
         TestBackend backend;
         if (!stored.isNull()) backend.setUser(stored);
@@ -89,6 +104,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(log.states(), states);
         QCOMPARE(backend.server().lastRequest().path, QByteArray("/api/user"));
+        QCOMPARE(userProvider().takeRefreshFailure(), failure);
+        QCOMPARE(userProvider().takeRefreshFailure(), std::nullopt);
     }
 
     void unreadableStoredUserIsAnError_data() {
@@ -149,12 +166,20 @@ private slots:
         QTRY_COMPARE(backend.server().requests().size(), 1);
         QTRY_COMPARE(describe(holder.state()), QStringLiteral("user:Awa"));
 
-        // A failed fetch leaves the error in place: no build follows it.
+        // A refresh the backend could not answer keeps the user.
+        backend.server().setDefaultAnswer(ScriptedAnswer::reset());
+        QCOMPARE(waitFor(holder.fetchUser())->name, QStringLiteral("Awa"));
+        QCOMPARE(describe(holder.state()), QStringLiteral("user:Awa"));
+        QCOMPARE(holder.takeRefreshFailure(), errors::kConnection);
+
+        // A refused token leaves the error in place: no build follows it.
         backend.server().answer(401, R"({"message":"Unauthenticated."})");
         QCOMPARE(waitFor(holder.fetchUser()), std::nullopt);
         QTest::qWait(20);
         QCOMPARE(describe(holder.state()), "error:" + errors::kUnauthorized);
 
+        // Neither a sign-in's user nor a sign-out asks the backend.
+        const qsizetype asked = backend.server().requests().size();
         holder.setUser(user(2, "Binta"));
         QCOMPARE(describe(holder.state()), QStringLiteral("user:Binta"));
 
@@ -162,7 +187,7 @@ private slots:
         QCOMPARE(describe(holder.state()), QStringLiteral("no user"));
         QCOMPARE(waitFor(base_service::getUser()), std::nullopt);
         QCOMPARE(waitFor(base_service::getToken()), QString());
-        QCOMPARE(backend.server().requests().size(), 2);
+        QCOMPARE(backend.server().requests().size(), asked);
         QCOMPARE(&userProvider(), &holder);
     }
 };

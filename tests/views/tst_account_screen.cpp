@@ -7,6 +7,7 @@
 #include "providers/user_provider.h"
 #include "services/base_service.h"
 #include "services/error_texts.h"
+#include "support/printers.h"
 #include "support/wait_for.h"
 #include "third_party.h"
 #include "views/account/about_screen.h"
@@ -295,13 +296,18 @@ void TestAccountScreen::informationShowsUserAndRestaurant() {
     QCOMPARE(valueOf(screen, "userRole"), QStringLiteral("N/A"));
 }
 
+// A refused token ends the user and offers to sign in again; any other failure keeps the user on
+// screen and says once that it could not be refreshed.
 void TestAccountScreen::failedReloadOffersReconnectOnlyForExpiredToken_data() {
     QTest::addColumn<bool>("drop");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("reconnect");
 
     QTest::newRow("401") << false << QStringLiteral("Erreur: ") + errors::kUnauthorized << true;
-    QTest::newRow("no network") << true << QStringLiteral("Erreur: ") + errors::kConnection << false;
+    QTest::newRow("no network") << true
+                                << QStringLiteral("Le compte n'a pas pu être actualisé : ") +
+                                       errors::kConnection
+                                << false;
 }
 
 void TestAccountScreen::failedReloadOffersReconnectOnlyForExpiredToken() {
@@ -322,10 +328,18 @@ void TestAccountScreen::failedReloadOffersReconnectOnlyForExpiredToken() {
     // The network layer may repeat a GET whose connection was dropped.
     QTRY_VERIFY(window.requestsTo("/api/user").size() >= 2);
     auto* error = screen->findChild<QLabel*>(QStringLiteral("errorText"));
+    auto* row = screen->findChild<QPushButton*>(QStringLiteral("reconnectRow"));
+    if (!reconnect) {
+        QTRY_COMPARE(window.snackBar(), shown);
+        QCOMPARE(window.snackBarTextColor(), constants::kRed);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(valueOf(screen, "userName"), QStringLiteral("Awa Diop"));
+        QCOMPARE(userProvider().takeRefreshFailure(), std::nullopt);
+        return;
+    }
     QTRY_VERIFY(error->isVisible());
     QCOMPARE(error->text(), shown);
-    auto* row = screen->findChild<QPushButton*>(QStringLiteral("reconnectRow"));
-    QCOMPARE(row->isVisible(), reconnect);
+    QVERIFY(row->isVisible());
 
     if (reconnect) {
         QTest::mouseClick(row, Qt::LeftButton);

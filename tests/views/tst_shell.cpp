@@ -1,7 +1,10 @@
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
+#include "providers/user_provider.h"
+#include "services/error_texts.h"
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"
+#include "support/printers.h"
 #include "support/test_backend.h"
 #include "test_registry.h"
 #include "views/components/bottom_nav_bar.h"
@@ -16,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -197,6 +201,23 @@ private slots:
         QVERIFY(screen.master->currentTabScreen() != nullptr);
         QVERIFY(screen.master->currentTabScreen() != orders.data());
         QVERIFY(!connectivityProvider().isOnline());
+    }
+
+    // The backend cannot be asked at start: the stored user stays for the receipts and the filters,
+    // and one bar says so, whichever tab is open.
+    void failedUserRefreshIsToldOnceAndKeepsTheUser() {
+        TestBackend backend;
+        backend.setToken(QStringLiteral("tok"));
+        backend.setUser(QStringLiteral(R"({"id":1,"name":"Awa","restaurant":{"id":3,"name":"Chez Awa"}})"));
+        backend.server().answer(500, "{}");
+        MainScreen screen;
+
+        QTRY_COMPARE(backend.server().requests().size(), 1);
+        auto* bar = screen.window.findChild<QLabel*>(QStringLiteral("snackBarText"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->text(), QStringLiteral("Le compte n'a pas pu être actualisé : ") + errors::kGeneric);
+        QCOMPARE(userProvider().state().data()->restaurant->name, std::optional<QString>(u"Chez Awa"_qs));
+        QCOMPARE(userProvider().takeRefreshFailure(), std::nullopt);
     }
 
     void homeLinksSelectTheirTab_data() {

@@ -12,6 +12,7 @@
 #include "views/components/pull_to_refresh.h"
 #include "views/components/screen_frame.h"
 #include "views/components/snack_bar.h"
+#include "views/components/user_refresh_failure.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 
@@ -161,6 +162,8 @@ QWidget* UserInfoScreen::buildInfoPage() {
 }
 
 void UserInfoScreen::showState() {
+    // A reload asked here is answered here, also when the user stays as it was.
+    showUserRefreshFailure(this);
     const UserNotifier::State& state = userProvider().state();
     if (state.isLoading()) {
         _pages->setCurrentWidget(_loadingPage);
