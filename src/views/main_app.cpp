@@ -1,6 +1,7 @@
 #include "views/main_app.h"
 
 #include "views/components/connectivity_banner.h"
+#include "views/components/plain_text_labels.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/splash_screen.h"
@@ -77,6 +78,7 @@ void MainApp::_installTranslations() {
 
 void MainApp::_applyTheme() {
     constants::loadFonts();
+    showLabelsAsPlainText(*QCoreApplication::instance());
     // Fusion draws the same on every platform, so the Material colours below look as intended.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette = QApplication::palette();

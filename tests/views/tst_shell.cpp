@@ -99,6 +99,10 @@ private slots:
         QVERIFY(app.window->minimumWidth() > 0 && app.window->minimumHeight() > 0);
         QCOMPARE(app.navigator().depth(), 1);
         QVERIFY(app.window->findChild<SplashScreen*>()->isVisible());
+        // Backend texts in any label read as written.
+        QLabel probe(QStringLiteral("Riz <5 kg>"));
+        probe.show();
+        QCOMPARE(probe.textFormat(), Qt::PlainText);
     }
 
     void chooseLanguage_data() {
