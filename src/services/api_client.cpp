@@ -64,11 +64,13 @@ constexpr qint64 kLargestBody = qint64{512} << 20;
 // in one copy at the end. The announced length is only a hint: a compressed body grows past it.
 class BodyReceiver {
 public:
+    explicit BodyReceiver(qint64 largest) : m_largest(largest) {}
+
     void reserveFor(QNetworkReply& reply) {
         bool ok = false;
         const qint64 announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
         if (!ok) return;
-        if (announced > kLargestBody) {
+        if (announced > m_largest) {
             refuse(reply);
         } else if (announced > m_body.capacity()) {
             m_body.reserve(announced + HttpAnswer::kBodyPadding);
@@ -78,7 +80,7 @@ public:
     void takeAvailable(QNetworkReply& reply) {
         const qint64 available = reply.bytesAvailable();
         if (available <= 0 || m_refused) return;
-        if (m_body.size() + available > kLargestBody) {
+        if (m_body.size() + available > m_largest) {
             refuse(reply);
             return;
         }
@@ -106,6 +108,7 @@ private:
         QMetaObject::invokeMethod(&reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
+    qint64 m_largest;
     QByteArray m_body;
     bool m_refused = false;
 };
@@ -140,11 +143,11 @@ public:
     NetworkThread& operator=(const NetworkThread&) = delete;
 
     void send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-              std::chrono::milliseconds timeout, std::shared_ptr<AnswerPromise> promise) {
+              std::chrono::milliseconds timeout, qint64 largestBody, std::shared_ptr<AnswerPromise> promise) {
         QMetaObject::invokeMethod(
             m_manager,
             [manager = m_manager, request = std::move(request), method = std::move(method),
-             body = std::move(body), timeout, promise = std::move(promise)] {
+             body = std::move(body), timeout, largestBody, promise = std::move(promise)] {
                 QNetworkReply* reply = nullptr;
                 if (method == "GET") {
                     reply = manager->get(request);
@@ -153,7 +156,7 @@ public:
                     // "Content-Length: 0": some proxies refuse a POST without a length (411).
                     reply = manager->sendCustomRequest(request, method, body.value_or(QByteArray()));
                 }
-                auto receiver = std::make_shared<BodyReceiver>();
+                auto receiver = std::make_shared<BodyReceiver>(largestBody);
                 auto timedOut = std::make_shared<bool>(false);
                 abortWhenIdle(*reply, timeout, [timedOut] { *timedOut = true; });
                 QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
@@ -248,7 +251,8 @@ QCoro::Task<HttpExchange> ApiClient::send(HttpRequest request) {
     const QFuture<HttpExchange> future = promise->future();
     promise->start();
     m_network->send(std::move(networkRequest), std::move(request.method), std::move(request.body),
-                    request.timeout.value_or(m_timeout), std::move(promise));
+                    request.timeout.value_or(m_timeout),
+                    std::min(request.largestBody.value_or(kLargestBody), kLargestBody), std::move(promise));
     // Awaited as a plain future: a cancelled one has no result to hand back.
     co_await QFuture<void>(future);
     if (future.isCanceled() || future.resultCount() == 0) co_return HttpExchange{};

@@ -27,6 +27,8 @@ struct HttpRequest {
     bool repeatable = false;
     // How long the exchange may stand still; the client's time-out when absent.
     std::optional<std::chrono::milliseconds> timeout = std::nullopt;
+    // A body larger than this ends as no answer; the client's own bound when absent.
+    std::optional<qint64> largestBody = std::nullopt;
 };
 
 // A complete HTTP answer, whatever its status.

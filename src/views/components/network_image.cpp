@@ -1,24 +1,15 @@
 #include "views/components/network_image.h"
 
-#include "services/api_client.h"
-#include "services/idle_abort.h"
+#include "providers/picture_download.h"
 #include "views/components/icons.h"
+#include "views/components/picture_bytes.h"
 #include "views/constants.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
+#include <QFutureWatcher>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-
-namespace {
-
-QNetworkAccessManager& imageNetwork() {
-    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
-
-}  // namespace
+#include <QtConcurrent/QtConcurrentRun>
 
 NetworkImage::NetworkImage(Shape shape, QWidget* parent) : QWidget(parent), _shape(shape) {
     setObjectName(QStringLiteral("networkImage"));
@@ -49,17 +40,15 @@ void NetworkImage::setRadius(int radius) {
 
 void NetworkImage::setUrl(const QUrl& url) {
     _cancel();
+    ++_generation;
     _url = url;
     _image = QPixmap();
     update();
     if (!url.isValid() || url.isEmpty()) {
         return;
     }
-    QNetworkReply* reply = imageNetwork().get(QNetworkRequest(url));
+    QNetworkReply* reply = downloadPicture(url, picture_bytes::kLargestFile);
     _reply = reply;
-    // A picture has a stand-in: a stalled server must not keep it waiting as long as a request.
-    const ApiClient* client = ApiClient::currentOrNull();
-    abortWhenIdle(*reply, client ? client->imageTimeout() : ApiClient::kDefaultImageTimeout, {});
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _finished(reply); });
 }
 
@@ -69,13 +58,24 @@ void NetworkImage::_finished(QNetworkReply* reply) {
         return;
     }
     _reply = nullptr;
-    QPixmap image;
-    const bool ok = reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll());
-    if (!ok) {
+    if (reply->error() != QNetworkReply::NoError) {
         emit failed();
         return;
     }
-    _image = image;
+    auto* decoding = new QFutureWatcher<QImage>(this);
+    connect(decoding, &QFutureWatcher<QImage>::finished, this, [this, decoding, generation = _generation] {
+        decoding->deleteLater();
+        if (generation == _generation) _show(decoding->result());
+    });
+    decoding->setFuture(QtConcurrent::run(&picture_bytes::decode, reply->readAll()));
+}
+
+void NetworkImage::_show(const QImage& image) {
+    if (image.isNull()) {
+        emit failed();
+        return;
+    }
+    _image = QPixmap::fromImage(image);
     update();
     emit loaded();
 }

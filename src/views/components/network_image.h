@@ -8,7 +8,7 @@
 class QNetworkReply;
 
 // An image loaded from a URL into a circle or a rounded rectangle, with a grey placeholder (an icon) while
-// it loads or when it cannot be loaded.
+// it loads or when it cannot be loaded. The download is capped and decoded on a worker thread.
 class NetworkImage : public QWidget {
     Q_OBJECT
 
@@ -41,6 +41,7 @@ protected:
 private:
     void _finished(QNetworkReply* reply);
     void _cancel();
+    void _show(const QImage& image);
 
     Shape _shape;
     int _radius = 8;
@@ -49,4 +50,6 @@ private:
     QUrl _url;
     QPixmap _image;
     QPointer<QNetworkReply> _reply;
+    // Tells a decoding still running for an earlier URL from the current one.
+    quint64 _generation = 0;
 };

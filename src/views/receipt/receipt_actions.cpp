@@ -7,6 +7,7 @@
 #include "platform/temp_directory.h"
 #include "providers/user_provider.h"
 #include "services/api_client.h"
+#include "views/components/picture_bytes.h"
 #include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/receipt/receipt_content.h"
@@ -93,6 +94,7 @@ QCoro::Task<QByteArray> fetchLogo(QString path) {
     // Logos are public: no header goes with the request.
     HttpRequest request{"GET", path, {}, std::nullopt};
     request.timeout = client->imageTimeout();
+    request.largestBody = picture_bytes::kLargestFile;
     const HttpExchange exchange = co_await client->send(std::move(request));
     const std::optional<HttpAnswer>& answer = exchange.answer;
     if (!answer) {

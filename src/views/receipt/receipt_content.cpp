@@ -5,6 +5,7 @@
 #include "models/company.h"
 #include "models/menu_categorie.h"
 #include "models/order_status.h"
+#include "views/components/picture_bytes.h"
 
 #include <QLocale>
 
@@ -65,8 +66,8 @@ QString receiptDate(const std::optional<QString>& createdAt) {
 }
 
 QImage logoImage(const QByteArray& fetched) {
-    QImage image;
-    if (!fetched.isEmpty() && image.loadFromData(fetched) && !image.isNull()) return image;
+    QImage image = picture_bytes::decode(fetched);
+    if (!image.isNull()) return image;
     return QImage(QStringLiteral(":/assets/images/Logo_velor_pro_trans.png"));
 }
 
