@@ -99,7 +99,7 @@ void BM_BuildOrderIndex(benchmark::State& state) {
 // What a chip or day change computes: the rows of one status and one day.
 void BM_FilterChipAndDay(benchmark::State& state) {
     const OrderIndex& index = indexOnce();
-    const qint32 day = index.writtenDay(0);
+    const qint32 day = index.localDay(0);
     for (auto _ : state) benchmark::DoNotOptimize(index.rows(OrderIndex::Status::Waiting, day));
 }
 

@@ -161,5 +161,5 @@ std::optional<LaravelDate> parseLaravelDate(const QString& text) {
         // the change (02:30 becomes 03:30), as the elapsed time since midnight says.
         return LaravelDate{QDateTime(day, QTime(0, 0), Qt::LocalTime).addMSecs(msecs % kMsecsPerDay), false};
     }
-    return LaravelDate{QDateTime(day, time, Qt::UTC).addSecs(-*zone), true};
+    return LaravelDate{QDateTime(day, time, Qt::UTC).addSecs(-*zone).toLocalTime(), true};
 }

@@ -5,14 +5,12 @@
 
 #include <optional>
 
-// A backend timestamp. Zoned stamps are held in UTC, stamps without zone in local time: the order
-// list compares the calendar date as written (UTC for zoned stamps) while the statistics convert
-// to local time, so both need to know which it was.
+// A backend timestamp, in local time either way: a zoned stamp names an instant, shown and filed
+// on the user's clock; a stamp without zone is already local time, as written. So every screen
+// puts a record on the same day.
 struct LaravelDate {
     QDateTime dateTime;
     bool hasZone = false;
-
-    [[nodiscard]] QDateTime toLocalTime() const { return dateTime.toLocalTime(); }
 };
 
 // Any ISO 8601 calendar date, alone or with a time, in the extended ("2024-05-02T09:15:00.000000Z",

@@ -3,6 +3,7 @@
 #include "core/laravel_date.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringView>
 
 namespace {
@@ -20,9 +21,16 @@ bool digitsAt(QStringView text, qsizetype at, int count, int& value) {
     return true;
 }
 
+constexpr qint64 kMsecsPerQuarter = 900'000;
+
+// Division rounding down, for instants before the epoch.
+qint64 floorDiv(qint64 value, qint64 divisor) {
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
 // "2024-05-02T09:15:00.000000Z", read without building a QDateTime. Anything else is left to
 // parseLaravelDate.
-bool readBackendStamp(QStringView text, qint32& day, qint64& instant) {
+bool readBackendStamp(QStringView text, qint64& instant) {
     const qsizetype n = text.size();
     if (n < 20 || text[n - 1] != u'Z' || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' ||
         text[13] != u':' || text[16] != u':')
@@ -49,21 +57,37 @@ bool readBackendStamp(QStringView text, qint32& day, qint64& instant) {
     if (!date.isValid()) return false;
     const qint64 msecs = ((hours * 60 + minutes) * 60 + seconds) * qint64{1000} + fraction;
     const qint64 julian = date.toJulianDay() + msecs / kMsecsPerDay;
-    day = static_cast<qint32>(julian);
     instant = (julian - kUnixEpochJulianDay) * kMsecsPerDay + msecs % kMsecsPerDay;
     return true;
 }
 
 }  // namespace
 
-CreationStamp CreationStamp::read(const std::optional<QString>& createdAt) {
+CreationStamp CreationStampReader::read(const std::optional<QString>& createdAt) {
     CreationStamp stamp;
     if (!createdAt) return stamp;
-    if (readBackendStamp(QStringView(*createdAt), stamp.writtenDay, stamp.instant)) return stamp;
+    if (readBackendStamp(QStringView(*createdAt), stamp.instant)) {
+        stamp.localDay = localDay(stamp.instant);
+        return stamp;
+    }
     stamp = {};
     const auto parsed = parseLaravelDate(*createdAt);
     if (!parsed || !parsed->dateTime.isValid()) return stamp;
-    stamp.writtenDay = static_cast<qint32>(parsed->dateTime.date().toJulianDay());
+    stamp.localDay = static_cast<qint32>(parsed->dateTime.date().toJulianDay());
     stamp.instant = parsed->dateTime.toMSecsSinceEpoch();
     return stamp;
+}
+
+// Zones change their offset on a quarter of an hour at the finest, so one look-up serves every
+// instant of the same quarter.
+qint32 CreationStampReader::localDay(qint64 instant) {
+    const qint64 quarter = floorDiv(instant, kMsecsPerQuarter);
+    if (quarter != m_quarter) {
+        m_quarter = quarter;
+        m_offsetMsecs =
+            qint64{
+                QDateTime::fromMSecsSinceEpoch(quarter * kMsecsPerQuarter, Qt::LocalTime).offsetFromUtc()} *
+            1000;
+    }
+    return static_cast<qint32>(floorDiv(instant + m_offsetMsecs, kMsecsPerDay) + kUnixEpochJulianDay);
 }

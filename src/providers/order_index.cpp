@@ -89,17 +89,18 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(const QList<Order>& orders) 
     auto index = std::make_shared<OrderIndex>();
     const std::size_t count = static_cast<std::size_t>(orders.size());
     index->m_status.resize(count);
-    index->m_writtenDay.resize(count);
+    index->m_localDay.resize(count);
     index->m_instant.resize(count);
     index->m_totalCents.resize(count);
     index->m_quantity.resize(count);
     index->m_searchText.resize(count);
     index->m_rowOfId.reserve(orders.size());
+    CreationStampReader stamps;
     for (std::size_t row = 0; row < count; ++row) {
         const Order& order = orders[static_cast<qsizetype>(row)];
         index->m_status[row] = static_cast<std::uint8_t>(statusOf(order.statut));
-        const CreationStamp stamp = CreationStamp::read(order.createdAt);
-        index->m_writtenDay[row] = stamp.writtenDay;
+        const CreationStamp stamp = stamps.read(order.createdAt);
+        index->m_localDay[row] = stamp.localDay;
         index->m_instant[row] = stamp.instant;
         index->m_totalCents[row] = cents(order.totalAmount);
         double quantity = 0;
@@ -169,11 +170,11 @@ std::optional<qsizetype> OrderIndex::rowOf(qint64 id) const {
     return *found;
 }
 
-QList<qsizetype> OrderIndex::rows(Status status, qint32 writtenDay) const {
+QList<qsizetype> OrderIndex::rows(Status status, qint32 localDay) const {
     const auto wanted = static_cast<std::uint8_t>(status);
     QList<qsizetype> found;
     for (std::size_t row = 0; row < m_status.size(); ++row) {
-        if (m_status[row] == wanted && (writtenDay == kNoDay || m_writtenDay[row] == writtenDay))
+        if (m_status[row] == wanted && (localDay == kNoDay || m_localDay[row] == localDay))
             found.append(static_cast<qsizetype>(row));
     }
     return found;

@@ -42,9 +42,9 @@ public:
     [[nodiscard]] qsizetype size() const { return static_cast<qsizetype>(m_status.size()); }
     // The exact status value; a value in another case or spelling is Other.
     [[nodiscard]] Status status(qsizetype row) const { return static_cast<Status>(m_status[row]); }
-    // The Julian day of the creation date as written (a zoned stamp's UTC date); kNoDay when the
-    // order has no readable creation date.
-    [[nodiscard]] qint32 writtenDay(qsizetype row) const { return m_writtenDay[row]; }
+    // The Julian day of the local creation date (a zoned stamp's instant on the user's clock, an
+    // unzoned one as written); kNoDay when the order has no readable creation date.
+    [[nodiscard]] qint32 localDay(qsizetype row) const { return m_localDay[row]; }
     // The creation instant in milliseconds since the epoch (an unzoned stamp read in local time);
     // kNoInstant when unreadable.
     [[nodiscard]] qint64 instant(qsizetype row) const { return m_instant[row]; }
@@ -56,9 +56,9 @@ public:
     // The row of the first order with that id, in list order.
     [[nodiscard]] std::optional<qsizetype> rowOf(qint64 id) const;
 
-    // The rows with that status, created on that written day (kNoDay: any day, also none), in list
+    // The rows with that status, created on that local day (kNoDay: any day, also none), in list
     // order.
-    [[nodiscard]] QList<qsizetype> rows(Status status, qint32 writtenDay) const;
+    [[nodiscard]] QList<qsizetype> rows(Status status, qint32 localDay) const;
     // The rows among `rows` whose reference, customer name or phone, vehicle registration, company
     // or route contains `text`, ignoring case and accents. An empty text keeps every row.
     [[nodiscard]] QList<qsizetype> search(const QList<qsizetype>& rows, const QString& text) const;
@@ -74,7 +74,7 @@ public:
 
 private:
     std::vector<std::uint8_t> m_status;
-    std::vector<qint32> m_writtenDay;
+    std::vector<qint32> m_localDay;
     std::vector<qint64> m_instant;
     std::vector<qint64> m_totalCents;
     std::vector<double> m_quantity;

@@ -7,9 +7,10 @@ std::shared_ptr<const TransactionIndex> TransactionIndex::build(const QList<Tran
     std::vector<qint64> instants;
     std::vector<qint64> cents;
     std::vector<qint64> lines;
+    CreationStampReader stamps;
     for (const Transaction& transaction : transactions) {
         if (transaction.type != QStringLiteral("purchase")) continue;
-        instants.push_back(CreationStamp::read(transaction.createdAt).instant);
+        instants.push_back(stamps.read(transaction.createdAt).instant);
         // Like an unreadable text, NaN, the infinities and amounts past Money's range count 0.
         cents.push_back(Money::fromText(transaction.totalAmount).value_or(Money{}).cents);
         lines.push_back(transaction.transactionItems.size());

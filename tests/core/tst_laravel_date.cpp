@@ -9,6 +9,12 @@ class TestLaravelDate : public QObject {
     Q_OBJECT
 
 private slots:
+    // A zone off UTC, so that a zoned stamp's local time differs from the time written.
+    void initTestCase() {
+        qputenv("TZ", "Africa/Lagos");
+        tzset();
+    }
+
     void zoned_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("utc");
@@ -32,6 +38,8 @@ private slots:
                                     << QDateTime(QDate(2024, 5, 2), QTime(0, 0), Qt::UTC);
         QTest::newRow("crosses midnight")
             << "2024-05-03T01:00:00+03:00" << QDateTime(QDate(2024, 5, 2), QTime(22, 0), Qt::UTC);
+        QTest::newRow("next day here")
+            << "2024-05-02T23:30:00Z" << QDateTime(QDate(2024, 5, 2), QTime(23, 30), Qt::UTC);
     }
     void zoned() {
         QFETCH(QString, text);
@@ -39,8 +47,11 @@ private slots:
         const auto parsed = parseLaravelDate(text);
         QVERIFY(parsed);
         QVERIFY(parsed->hasZone);
-        QCOMPARE(parsed->dateTime.timeSpec(), Qt::UTC);
         QCOMPARE(parsed->dateTime, utc);
+        // Shown and filed on the user's clock, an hour ahead of UTC in Lagos.
+        QCOMPARE(parsed->dateTime.timeSpec(), Qt::LocalTime);
+        QCOMPARE(parsed->dateTime.date(), utc.addSecs(3600).date());
+        QCOMPARE(parsed->dateTime.time(), utc.addSecs(3600).time());
     }
 
     void local_data() {

@@ -21,8 +21,8 @@ QList<Order> mixedOrders() {
         QStringLiteral("in_preparation"), QStringLiteral("Waiting"),   std::nullopt};
     const QList<std::optional<QString>> stamps{
         QStringLiteral("2024-05-02T09:15:00.000000Z"),
-        QStringLiteral("2024-05-02T23:30:00.000000Z"),  // already 3 May in Lagos: still the 2nd as written
-        QStringLiteral("2024-05-03T00:30:00+01:00"),    // the 2nd in UTC
+        QStringLiteral("2024-05-02T23:30:00.000000Z"),  // the 2nd in UTC, already 3 May in Lagos
+        QStringLiteral("2024-05-03T00:30:00+01:00"),    // the 2nd in UTC, 3 May in Lagos
         QStringLiteral("2024-05-02 23:59:59"),          // no zone: as written
         QStringLiteral("2024-05-01T23:59:59.9996Z"),    // rounds into the 2nd
         QStringLiteral("20240503T0100Z"),
@@ -43,7 +43,7 @@ QList<Order> mixedOrders() {
     return orders;
 }
 
-// The order list's rule, written plainly: the exact status, and the creation date as written.
+// The order list's rule, written plainly: the exact status, and the local creation date.
 QList<qsizetype> plainFilter(const QList<Order>& orders, const QString& statut, std::optional<QDate> day) {
     QList<qsizetype> rows;
     for (qsizetype row = 0; row < orders.size(); ++row) {
@@ -95,6 +95,43 @@ private slots:
         const qint32 written = day.isValid() ? static_cast<qint32>(day.toJulianDay()) : OrderIndex::kNoDay;
         QCOMPARE(index->rows(status, written),
                  plainFilter(orders, statut, day.isValid() ? std::optional(day) : std::nullopt));
+    }
+
+    // The day an order is filed under is the day on the user's clock, the one the statistics and
+    // the receipts use: late in UTC is already tomorrow in Lagos, and the other way round at the
+    // start of the day. A zone with daylight saving files by the offset of that very instant.
+    void filedOnTheLocalDay_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QDate>("day");
+        const QByteArray lagos = "Africa/Lagos";
+        const QByteArray paris = "Europe/Paris";
+        QTest::newRow("late UTC") << lagos << "2024-05-02T23:30:00.000000Z" << QDate(2024, 5, 3);
+        QTest::newRow("last UTC hour before local midnight")
+            << lagos << "2024-05-02T22:59:59.999Z" << QDate(2024, 5, 2);
+        QTest::newRow("local midnight opens the day") << lagos << "2024-05-02T23:00:00Z" << QDate(2024, 5, 3);
+        QTest::newRow("early local, previous UTC day")
+            << lagos << "2024-05-01T23:30:00Z" << QDate(2024, 5, 2);
+        QTest::newRow("offset given") << lagos << "2024-05-03T00:30:00+01:00" << QDate(2024, 5, 3);
+        QTest::newRow("basic form") << lagos << "20240502T2330Z" << QDate(2024, 5, 3);
+        QTest::newRow("no zone, as written") << lagos << "2024-05-02 23:59:59" << QDate(2024, 5, 2);
+        QTest::newRow("winter time") << paris << "2024-03-30T23:30:00Z" << QDate(2024, 3, 31);
+        QTest::newRow("summer time") << paris << "2024-10-26T22:30:00Z" << QDate(2024, 10, 27);
+        QTest::newRow("back to winter time") << paris << "2024-10-27T22:30:00Z" << QDate(2024, 10, 27);
+    }
+    void filedOnTheLocalDay() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, stamp);
+        QFETCH(QDate, day);
+        qputenv("TZ", zone);
+        tzset();
+        Order order;
+        order.statut = QStringLiteral("waiting");
+        order.createdAt = stamp;
+        const qint32 localDay = OrderIndex::build({order})->localDay(0);
+        qputenv("TZ", "Africa/Lagos");
+        tzset();
+        QCOMPARE(QDate::fromJulianDay(localDay), day);
     }
 
     void instantsAndIdsMatchTheRecords() {

@@ -71,7 +71,7 @@ QByteArray ordersAnswer() {
     const Json orders = Json::array({
         busOrder(1, "CMD-1", "waiting", "2024-05-02T09:15:00.000000Z"),
         personalOrder(2, "CMD-2", "waiting",
-                      "2024-05-02T23:30:00.000000Z"),  // 3 May in Lagos, 2 May as written
+                      "2024-05-01T23:30:00.000000Z"),  // 1 May in UTC, 2 May at 00:30 in Lagos
         personalOrder(3, "CMD-3", "waiting", "2024-05-01 23:30:00"),
         personalOrder(4, "CMD-4", "waiting", nullptr),
         personalOrder(5, "CMD-5", "waiting", "hier"),

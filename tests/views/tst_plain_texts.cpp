@@ -33,10 +33,12 @@ private slots:
                                << QStringList{"<b>Plats</b>", "Riz <5 kg>", "<i>maison</i>"};
         QTest::newRow("companies")
             << QByteArray("/api/companies/3")
-            << QByteArray(R"({"companies":[{"id":1,"name":"<h1>Dem Dikk</h1>","contact":"<a href='x'>77</a>",)"
-                          R"("logo_url":null,"vehicules":[]}]})")
-            << std::function<QWidget*()>(
-                   [] { return new CompaniesScreen(QStringLiteral("Compagnies"), CompaniesScreen::Mode::Browse); })
+            << QByteArray(
+                   R"({"companies":[{"id":1,"name":"<h1>Dem Dikk</h1>","contact":"<a href='x'>77</a>",)"
+                   R"("logo_url":null,"vehicules":[]}]})")
+            << std::function<QWidget*()>([] {
+                   return new CompaniesScreen(QStringLiteral("Compagnies"), CompaniesScreen::Mode::Browse);
+               })
             << QStringList{"<h1>Dem Dikk</h1>", "<a href='x'>77</a>"};
     }
 

@@ -135,7 +135,7 @@ class TestReceipt : public QObject {
 
 private slots:
     void initTestCase() {
-        // A zone off UTC: a zoned stamp must still print as written in UTC.
+        // A zone off UTC: a zoned stamp prints on the user's clock.
         qputenv("TZ", "Africa/Lagos");
         tzset();
         if (!testing::hasPoppler()) QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
@@ -298,7 +298,7 @@ private slots:
         const QString text = simpleText(pdf);
         for (const QString& each :
              {QStringLiteral("Plats locaux"), QStringLiteral("2x Menu Thiéboudienne"),
-              QStringLiteral("5000.0 FCFA"), totalLine, paidLine, QStringLiteral("Date: 2 mai 2024 09:15"),
+              QStringLiteral("5000.0 FCFA"), totalLine, paidLine, QStringLiteral("Date: 2 mai 2024 10:15"),
               QStringLiteral("Détails du commande"), QStringLiteral("Commande #CMD-57"),
               QStringLiteral("Menus achetés:")})
             QVERIFY2(text.contains(each), qPrintable(each + u'\n' + text));

@@ -128,10 +128,10 @@ private slots:
     void rowTexts() {
         Fixture f;
         const Transaction& zoned = f.model()->transactionAt(0);
-        // Shown as written (UTC), not moved to local time.
-        QCOMPARE(stock_texts::subtitle(zoned), QStringLiteral("May 2, 2024 09:15"));
+        // 09:15 UTC is 10:15 on the user's clock in Lagos.
+        QCOMPARE(stock_texts::subtitle(zoned), QStringLiteral("May 2, 2024 10:15"));
         QCOMPARE(f.model()->data(f.model()->index(0), Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Commande #CMD-1, May 2, 2024 09:15, 1,500.00"));
+                 QStringLiteral("Commande #CMD-1, May 2, 2024 10:15, 1,500.00"));
     }
 
     void totalsThatBalanceAreGreenZero_data() {
@@ -204,9 +204,9 @@ private slots:
         const QByteArray expected =
             QByteArray("\xEF\xBB\xBF") + QStringLiteral(
                                              "Date;Type;Libellé;Référence commande;Montant (FCFA);Détail\r\n"
-                                             "02/05/2024 09:15;Vente;Commande #CMD-1;CMD-1;1500,00;\r\n"
+                                             "02/05/2024 10:15;Vente;Commande #CMD-1;CMD-1;1500,00;\r\n"
                                              "02/05/2024 00:00;Achat;Riz brisé;;650,10;Riz brisé × 2.5\r\n"
-                                             "01/05/2024 23:30;Achat;'=cmd();;0,00;'=cmd() × 2.5\r\n"
+                                             "02/05/2024 00:30;Achat;'=cmd();;0,00;'=cmd() × 2.5\r\n"
                                              "02/05/2024 10:00;refund;Inconnu;;99,00;\r\n")
                                              .toUtf8();
         QCOMPARE(file.readAll(), expected);

@@ -60,7 +60,6 @@ std::pair<QString, QString> nameLines(const QString& name) {
 QString receiptDate(const std::optional<QString>& createdAt) {
     const std::optional<LaravelDate> date = createdAt ? parseLaravelDate(*createdAt) : std::nullopt;
     if (!date) return kNotAvailable;
-    // Zoned stamps are held in UTC, the others as written: either way the fields print unconverted.
     return QLocale(QLocale::French, QLocale::France)
         .toString(date->dateTime, QStringLiteral("d MMMM yyyy HH:mm"));
 }

@@ -66,7 +66,7 @@ namespace receipt {
 // Split at every single blank: more than two words put the first two on the first line.
 [[nodiscard]] std::pair<QString, QString> nameLines(const QString& name);
 
-// "2 mai 2024 09:15"; a zoned stamp in UTC, one without zone as written. "N/A" when it does not read.
+// "2 mai 2024 09:15" in local time (parseLaravelDate). "N/A" when it does not read.
 [[nodiscard]] QString receiptDate(const std::optional<QString>& createdAt);
 
 // The logo image from the fetched bytes, or the application's own when there are none or they are

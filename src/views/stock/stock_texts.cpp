@@ -38,7 +38,6 @@ std::optional<QDateTime> shownDateTime(const std::optional<QString>& stamp) {
     if (!stamp) return std::nullopt;
     const auto date = parseLaravelDate(*stamp);
     if (!date) return std::nullopt;
-    // A zoned stamp is held in UTC, which is how it reads once parsed; one without zone is local.
     return date->dateTime;
 }
 

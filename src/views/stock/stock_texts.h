@@ -21,8 +21,8 @@ enum class TransactionKind { Sale, Purchase, Other };
 [[nodiscard]] TransactionKind kindOf(const Transaction& transaction);
 // "Commande #REF", the first product's name, or "Inconnu", with their fallbacks.
 [[nodiscard]] QString title(const Transaction& transaction);
-// The date and time of the stamp in en_US ("Jan 5, 2025 14:30"); a zoned stamp in its own terms as
-// parsed (UTC for Z). "Date inconnue" when absent or unreadable.
+// The date and time of the stamp in en_US ("Jan 5, 2025 14:30"), in local time (parseLaravelDate).
+// "Date inconnue" when absent or unreadable.
 [[nodiscard]] QString subtitle(const Transaction& transaction);
 // "total_amount" exactly; 0 when it does not read.
 [[nodiscard]] Money amountOf(const Transaction& transaction);
