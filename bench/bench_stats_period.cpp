@@ -83,15 +83,29 @@ void BM_PeriodFigures(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(StatsFigures::of(sales, purchases, period.span()));
 }
 
-// What the bars add: one sum per day (or week, or month) of the period.
+// What the bars add: one sum per day (or week, or month) of the period; all time first finds the days
+// that have data.
 void BM_PeriodChartBuckets(benchmark::State& state) {
     const OrderIndex& sales = orderIndex();
     const TransactionIndex& purchases = transactionIndex();
-    const auto days = stats::daysOf(kPeriods[state.range(0)], sales, purchases);
-    state.counters["buckets"] =
-        static_cast<double>(stats::buckets(sales, purchases, *days, stats::groupingFor(*days)).size());
+    const StatsPeriod& period = kPeriods[state.range(0)];
+    const auto bars = [&] {
+        if (const auto days = stats::daysOf(period))
+            return stats::buckets(sales, purchases, *days, stats::groupingFor(*days));
+        stats::Grouping grouping = stats::Grouping::Day;
+        return stats::allTimeBuckets(sales, purchases, &grouping);
+    };
+    state.counters["buckets"] = static_cast<double>(bars().size());
+    for (auto _ : state) benchmark::DoNotOptimize(bars());
+}
+
+// The rows of the all-time export: one per day that has data.
+void BM_AllTimeExportDays(benchmark::State& state) {
+    const OrderIndex& sales = orderIndex();
+    const TransactionIndex& purchases = transactionIndex();
+    state.counters["days"] = static_cast<double>(stats::daysWithData(sales, purchases).size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(stats::buckets(sales, purchases, *days, stats::groupingFor(*days)));
+        benchmark::DoNotOptimize(stats::dayBuckets(sales, purchases, stats::daysWithData(sales, purchases)));
 }
 
 void BM_BuildTransactionIndex(benchmark::State& state) {
@@ -101,6 +115,7 @@ void BM_BuildTransactionIndex(benchmark::State& state) {
 
 BENCHMARK(BM_PeriodFigures)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeriodChartBuckets)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllTimeExportDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTransactionIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 QCoro::Task<ApiResponse<QList<Order>>> loadOrders() {
