@@ -44,8 +44,5 @@ std::optional<qint64> InstantRuns::lastBefore(qint64 to) const {
 }
 
 Money InstantRuns::clampedMoney(WideCents cents) {
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    if (cents > kMax) return Money{kMax};
-    if (cents < -kMax) return Money{-kMax};
-    return Money{static_cast<qint64>(cents)};
+    return Money{cents.clamped()};
 }

@@ -2,6 +2,7 @@
 
 #include "core/day_window.h"
 #include "core/money.h"
+#include "core/wide_cents.h"
 
 #include <QtGlobal>
 
@@ -19,9 +20,6 @@ struct InstantSpan {
         return {window.start.toMSecsSinceEpoch(), window.end.toMSecsSinceEpoch()};
     }
 };
-
-// Running sums of hundredths: a hundred thousand amounts near Money's limit still add up exactly.
-__extension__ using WideCents = __int128;
 
 // The rows of a list sorted by instant, so that the rows of a span are one run found with two
 // binary searches; an index keeps its running sums in that order. Rows without an instant come
