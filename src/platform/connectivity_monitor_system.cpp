@@ -1,7 +1,10 @@
 #include "platform/connectivity_monitor_system.h"
 
 SystemConnectivityMonitor::SystemConnectivityMonitor(QObject* parent) : ConnectivityMonitor(parent) {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return;
+    // Linux's default backend needs NetworkManager; any backend that tells reachability will do.
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
     const QNetworkInformation* info = QNetworkInformation::instance();
     // What the backend knows at start is the baseline, not a report.
     m_last = kindsOf(info->reachability(), info->transportMedium());

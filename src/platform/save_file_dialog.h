@@ -34,6 +34,9 @@ public:
                                                               QString suggestedName, QString filter) override;
 };
 
+// The user's documents folder, made when it is missing; the home folder when it cannot be.
+[[nodiscard]] QString documentsFolder();
+
 // Writes `bytes` to `path` all at once through QSaveFile: either the whole file is there or the
 // previous one is left as it was. Returns the reason in French when it could not.
 [[nodiscard]] std::optional<QString> saveFileAtomically(const QString& path, const QByteArray& bytes);

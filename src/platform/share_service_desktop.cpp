@@ -1,6 +1,7 @@
 #include "platform/share_service_desktop.h"
 
 #include "platform/atomic_file.h"
+#include "platform/save_file_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,7 +16,6 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,8 +28,7 @@ void openFolder(const QString& path) {
 
 // Saves a copy of `path` where the user chooses; false when a chosen place could not be written.
 bool saveCopy(QWidget* parent, const QString& path) {
-    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                  .filePath(QFileInfo(path).fileName());
+    const QString suggested = QDir(documentsFolder()).filePath(QFileInfo(path).fileName());
     const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer le reçu"),
                                                         suggested, QStringLiteral("Document PDF (*.pdf)"));
     if (target.isEmpty()) return true;
