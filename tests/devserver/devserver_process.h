@@ -51,6 +51,7 @@ public:
     }
 
     [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;

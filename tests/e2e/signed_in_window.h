@@ -47,6 +47,7 @@ public:
                                15000);
     }
     [[nodiscard]] QWidget& window() { return m_window; }
+    [[nodiscard]] ApiClient& client() { return *m_client; }
 
     Navigator* navigator = nullptr;
 

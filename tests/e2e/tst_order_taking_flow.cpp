@@ -7,6 +7,7 @@
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
+#include "services/error_texts.h"
 #include "services/session_store.h"
 #include "support/screenshot.h"
 #include "test_registry.h"
@@ -14,6 +15,7 @@
 #include "views/companies/companies_screen.h"
 #include "views/components/bottom_nav_bar.h"
 #include "views/components/form_field.h"
+#include "views/components/primary_button.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
 #include "views/order_taking/bus_cmd_screen.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +32,12 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/types.h>
+
+#include <csignal>
+#endif
 
 namespace {
 
@@ -85,6 +94,72 @@ private slots:
         QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("taking.sqlite")),
                                {QStringLiteral("--seed"), QStringLiteral("demo")}));
     }
+
+#ifdef Q_OS_UNIX
+    // The backend freezes (SIGSTOP: the connection is taken, nothing answers) while a bus order is
+    // saved: the form says within the time-out that the order could not be confirmed and gives the
+    // button back; once the backend wakes, the order is there at most once.
+    void frozenBackendDuringSave() {
+        Counter counter(m_server.baseUrl());
+        QVERIFY(counter.signedIn());
+        auto* bus = counter.openForm<BusCmdScreen>("busCard");
+        QVERIFY(bus);
+        QTRY_VERIFY_WITH_TIMEOUT(bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(),
+                                 15000);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
+        Counter::key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<CompanyCard*>(QApplication::focusWidget()
+                                                                ? QApplication::focusWidget()->parentWidget()
+                                                                : nullptr),
+                                 15000);
+        Counter::key(Qt::Key_Return);
+        Counter::key(Qt::Key_Down);
+        Counter::key(Qt::Key_Return);
+        QTRY_COMPARE(counter.navigator->top(), bus);
+        QTRY_VERIFY(bus->selectedVehiculeId() != 0);
+        Counter::keys(QStringLiteral("Gel E2E"));
+        Counter::key(Qt::Key_Return);
+        Counter::key(Qt::Key_Down);
+        QVERIFY(bus->selectedRoute());
+        Counter::key(Qt::Key_Tab);
+        Counter::key(Qt::Key_Return);
+        Counter::keys(QStringLiteral("05"));
+        Counter::key(Qt::Key_Return);
+        QCOMPARE(bus->commandes().size(), 1);
+        const auto saved = [] {
+            return Counter::find([](const Order& order) {
+                       return order.trip && order.trip->collectorName == u"Gel E2E";
+                   }) != nullptr;
+        };
+        QVERIFY(!saved());
+
+        constexpr int kTimeoutMs = 2000;
+        counter.client().setTimeouts(std::chrono::milliseconds(kTimeoutMs),
+                                     std::chrono::milliseconds(kTimeoutMs));
+        const auto pid = static_cast<pid_t>(m_server.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QElapsedTimer waited;
+        waited.start();
+        Counter::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(counter.snackBar(), errors::kUnconfirmed, 5 * kTimeoutMs);
+        qInfo("time-out message after %lld ms", static_cast<long long>(waited.elapsed()));
+        counter.snap("frozen-backend");
+        QVERIFY(bus->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
+        QCOMPARE(bus->commandes().size(), 1);
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+
+        // Awake again: the list tells whether the order went through, and it is there once at most.
+        QTRY_VERIFY_WITH_TIMEOUT(!orderProvider().state().isLoading(), 15000);
+        orderProvider().getAllOrders();
+        QTRY_VERIFY_WITH_TIMEOUT(orderProvider().state().hasData(), 15000);
+        qsizetype copies = 0;
+        for (const Order& order : orderProvider().state().data())
+            if (order.trip && order.trip->collectorName == u"Gel E2E") ++copies;
+        qInfo("orders recorded after the backend woke: %lld", static_cast<long long>(copies));
+        QVERIFY(copies <= 1);
+    }
+#endif
 
     void busAndPersonalOrdersWithTheKeyboard() {
         Counter counter(m_server.baseUrl());
