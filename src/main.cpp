@@ -17,6 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // Off unless asked for (QT_LOGGING_RULES="mestiva.screens.info=true"): the package check waits on it.
 Q_LOGGING_CATEGORY(lcScreens, "mestiva.screens", QtWarningMsg)
 
@@ -24,6 +28,14 @@ int main(int argc, char* argv[]) {
     // Answered before QApplication exists, so that it works without a display (a packaging check).
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
+#ifdef Q_OS_WIN
+            // A windowed program has no console of its own: write to the one it was started from,
+            // unless its output is already redirected.
+            if (!GetStdHandle(STD_OUTPUT_HANDLE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+                FILE* console = nullptr;
+                freopen_s(&console, "CONOUT$", "w", stdout);
+            }
+#endif
             std::printf("Mestiva %s\n", mestiva::kVersion);
             return 0;
         }

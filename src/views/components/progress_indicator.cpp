@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -53,7 +54,7 @@ void ProgressIndicator::paintEvent(QPaintEvent*) {
     const qreal side = std::min(width(), height()) - kStroke - 2;
     const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     // The arc grows and shrinks once per turn while the whole spinner rotates.
-    const qreal sweep = 30.0 + 240.0 * (0.5 - 0.5 * std::cos(2 * M_PI * t));
+    const qreal sweep = 30.0 + 240.0 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t));
     const qreal start = -360.0 * t * 1.5 - sweep / 2.0;
 
     QPainter painter(this);
