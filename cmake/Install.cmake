@@ -31,7 +31,12 @@ foreach(_part IN ITEMS _month _day)
   endif()
 endforeach()
 
-install(TARGETS mestiva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  # The libraries it links that are not Qt's travel with it (cmake/Windows.cmake installs the set).
+  install(TARGETS mestiva RUNTIME_DEPENDENCY_SET mestiva_runtime RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+  install(TARGETS mestiva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY "${MESTIVA_LICENSE_STAGE_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/mestiva/licenses)
 
 if(UNIX AND NOT APPLE)

@@ -31,4 +31,19 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 
+# Windows: an MSI whose fixed upgrade code makes a new version replace the old one, and a ZIP to run
+# without installing. Both are signed when a certificate is given (cmake/SignWindows.cmake).
+if(WIN32)
+  set(CPACK_GENERATOR "WIX;ZIP")
+  set(CPACK_WIX_UPGRADE_GUID "952D4D97-C2DB-4069-B5CC-3276A8C48433")
+  set(CPACK_WIX_PROGRAM_MENU_FOLDER "Mestiva")
+  set(CPACK_PACKAGE_EXECUTABLES mestiva "Mestiva")
+  set(CPACK_CREATE_DESKTOP_LINKS mestiva)
+  set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/packaging/windows/licence.txt")
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/SignWindows.cmake")
+  set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/SignWindows.cmake")
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+
 include(CPack)
