@@ -59,7 +59,8 @@ Order personalOrder() {
     order.totalAmount = QStringLiteral("2500");
     order.createdAt = QStringLiteral("2024-05-02T09:15:00.000000Z");
     order.orderItems = {item};
-    order.customer = Customer{.id = 9, .name = QStringLiteral("Awa Diop"), .phone = QStringLiteral("770000000")};
+    order.customer =
+        Customer{.id = 9, .name = QStringLiteral("Awa Diop"), .phone = QStringLiteral("770000000")};
     return order;
 }
 
@@ -96,12 +97,13 @@ private slots:
     void exportGoesThroughTheRealSaveDialog() {
         FakeClock clock(QDateTime(QDate(2024, 5, 2), QTime(20, 0)));
         ScreenWindow window;
-        serveLists(window, kProducts, Json::array({Json{{"id", 1},
-                                                        {"type", "sale"},
-                                                        {"total_amount", "1500.00"},
-                                                        {"order", nullptr},
-                                                        {"transaction_items", nullptr},
-                                                        {"created_at", "2024-05-02 09:15:00"}}}));
+        serveLists(window, kProducts,
+                   Json::array({Json{{"id", 1},
+                                     {"type", "sale"},
+                                     {"total_amount", "1500.00"},
+                                     {"order", nullptr},
+                                     {"transaction_items", nullptr},
+                                     {"created_at", "2024-05-02 09:15:00"}}}));
         QWidget* screen = window.start(new TransactionsScreen);
         auto* exportButton = screen->findChild<QToolButton*>(QStringLiteral("exportButton"));
         QTRY_VERIFY(exportButton->isEnabled());
