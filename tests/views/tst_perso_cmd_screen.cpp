@@ -242,8 +242,9 @@ private slots:
         f.window.server().clearRequests();
         f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
-        QVERIFY(!f.window.requestsTo("/api/orders/3").isEmpty());
-        QVERIFY(!f.window.requestsTo("/api/addresses/3").isEmpty());
+        // The reloads start behind the message.
+        QTRY_VERIFY(!f.window.requestsTo("/api/orders/3").isEmpty());
+        QTRY_VERIFY(!f.window.requestsTo("/api/addresses/3").isEmpty());
     }
 };
 

@@ -217,8 +217,10 @@ private slots:
         MainScreen screen;
 
         QTRY_COMPARE(backend.server().requests().size(), 1);
-        auto* bar = screen.window.findChild<QLabel*>(QStringLiteral("snackBarText"));
-        QTRY_VERIFY(bar && bar->isVisible());
+        // The bar is made when the failure arrives, which a slow run may not have reached yet.
+        QLabel* bar = nullptr;
+        QTRY_VERIFY((bar = screen.window.findChild<QLabel*>(QStringLiteral("snackBarText"))) &&
+                    bar->isVisible());
         QCOMPARE(bar->text(), QStringLiteral("Le compte n'a pas pu être actualisé : ") + errors::kGeneric);
         QCOMPARE(userProvider().state().data()->restaurant->name, std::optional<QString>(u"Chez Awa"_qs));
         QCOMPARE(userProvider().takeRefreshFailure(), std::nullopt);
