@@ -1,18 +1,25 @@
 #include "api_config.h"
 #include "app_version.h"
 #include "platform/connectivity_monitor_system.h"
+#include "platform/diagnostics_log.h"
 #include "platform/keychain_secret_store.h"
+#include "platform/run_marker.h"
 #include "platform/settings_preferences.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
+#include "views/components/diagnostics_save.h"
 #include "views/main_app.h"
 #include "views/navigator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +28,9 @@
 #include <windows.h>
 #endif
 
-// Off unless asked for (QT_LOGGING_RULES="mestiva.screens.info=true"): the package check waits on it.
+// Written to the diagnostics log (which turns them on): the start and end of each run, and each
+// screen shown, so that support can follow a user's path. The package check waits on the login screen.
+Q_LOGGING_CATEGORY(lcRun, "mestiva.run", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcScreens, "mestiva.screens", QtWarningMsg)
 
 int main(int argc, char* argv[]) {
@@ -48,6 +57,15 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(mestiva::kApplicationId));
     // Qt's locale data (French month and day names included) is built in: nothing to load first.
 
+    // First, so that the log sees all that follows, the client's requests included.
+    DiagnosticsLog log(DiagnosticsLog::defaultFolder());
+    log.install();
+    const RunMarker marker(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                               .filePath(QStringLiteral("running.lock")));
+    qCInfo(lcRun, "Mestiva %s starting; Qt %s (built with %s); %s; backend %s", mestiva::kVersion, qVersion(),
+           QT_VERSION_STR, qPrintable(QSysInfo::prettyProductName()), mestiva::kApiBaseUrl);
+    if (marker.previousRunEndedAbnormally()) qCInfo(lcRun, "the previous run did not end normally");
+
     QString whyNot;
     auto session =
         std::make_unique<SessionStore>(std::make_unique<SettingsPreferences>(),
@@ -71,8 +89,12 @@ int main(int argc, char* argv[]) {
             qCInfo(lcScreens, "screen: %s", qPrintable(top->objectName()));
         });
         window.show();
+        if (marker.previousRunEndedAbnormally()) {
+            QTimer::singleShot(0, &window, [&window] { offerDiagnosticsAfterAbnormalEnd(&window); });
+        }
         status = QApplication::exec();
     }
     ApiClient::setCurrent(nullptr);
+    qCInfo(lcRun, "ended with status %d", status);
     return status;
 }

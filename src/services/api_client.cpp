@@ -1,7 +1,9 @@
 #include "services/api_client.h"
 
 #include "services/idle_abort.h"
+#include "services/request_log.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -163,14 +165,20 @@ public:
                                  [reply, receiver] { receiver->reserveFor(*reply); });
                 QObject::connect(reply, &QNetworkReply::readyRead, reply,
                                  [reply, receiver] { receiver->takeAvailable(*reply); });
-                QObject::connect(
-                    reply, &QNetworkReply::finished, reply, [reply, receiver, timedOut, promise] {
-                        // Replies finish inside their own signal: only deleteLater is safe there.
-                        reply->deleteLater();
-                        promise->addResult(*timedOut ? HttpExchange{std::nullopt, true}
-                                                     : HttpExchange{answerOf(*reply, *receiver), false});
-                        promise->finish();
-                    });
+                QElapsedTimer started;
+                started.start();
+                QObject::connect(reply, &QNetworkReply::finished, reply,
+                                 [reply, receiver, timedOut, promise, method, started] {
+                                     // Replies finish inside their own signal: only deleteLater is safe
+                                     // there.
+                                     reply->deleteLater();
+                                     HttpExchange exchange =
+                                         *timedOut ? HttpExchange{std::nullopt, true}
+                                                   : HttpExchange{answerOf(*reply, *receiver), false};
+                                     logExchange(method, *reply, exchange, started.elapsed());
+                                     promise->addResult(std::move(exchange));
+                                     promise->finish();
+                                 });
             },
             Qt::QueuedConnection);
     }

@@ -1,3 +1,5 @@
+#include "platform/diagnostics_log.h"
+#include "support/fake_save_file_dialog.h"
 #include "support/png_bytes.h"
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
@@ -15,6 +17,7 @@
 #include "views/account/change_password_screen.h"
 #include "views/account/user_info_screen.h"
 #include "views/auth/login_screen.h"
+#include "views/components/diagnostics_save.h"
 #include "views/components/menu_item.h"
 #include "views/components/network_image.h"
 #include "views/constants.h"
@@ -22,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -67,6 +71,8 @@ private slots:
     void headerFollowsTheUserHolder();
     void rowsOpenTheirScreens();
     void aboutShowsIdentityAndEveryLicence();
+    void diagnosticsSaveOneZip_data();
+    void diagnosticsSaveOneZip();
     void tabSignOut_data();
     void tabSignOut();
     void signOutNeedsAYes();
@@ -188,6 +194,56 @@ void TestAccountScreen::aboutShowsIdentityAndEveryLicence() {
         window.navigator().pop();
         QTRY_COMPARE(window.navigator().top(), about);
     }
+}
+
+void TestAccountScreen::diagnosticsSaveOneZip_data() {
+    QTest::addColumn<bool>("fromAbnormalEnd");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("account row") << false << QString() << true;
+    QTest::newRow("after an abnormal end, saved") << true << u"Enregistrer…"_qs << true;
+    QTest::newRow("after an abnormal end, later") << true << u"Plus tard"_qs << false;
+}
+
+void TestAccountScreen::diagnosticsSaveOneZip() {
+    QFETCH(bool, fromAbnormalEnd);
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    DiagnosticsLog log(dir.filePath(QStringLiteral("logs")));
+    log.install();
+    ScreenWindow window;
+    signIn(window);
+    auto* account = window.start(new AccountScreen);
+    const QString path = dir.filePath(QStringLiteral("support.zip"));
+    FakeSaveFileDialog dialog(path);
+
+    if (fromAbnormalEnd) {
+        offerDiagnosticsAfterAbnormalEnd(&window.window());
+        QTRY_VERIFY(window.openDialog());
+        QVERIFY(window.answerDialog(answer));
+    } else {
+        clickRow(account, "diagnosticsRow");
+    }
+    if (!saved) {
+        QTRY_VERIFY(!window.openDialog());
+        QCoreApplication::processEvents();
+        QVERIFY(dialog.suggestedNames.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        return;
+    }
+    QTRY_VERIFY(QFileInfo::exists(path));
+    QVERIFY2(dialog.suggestedNames.value(0).startsWith(u"mestiva-diagnostic-"_qs),
+             qPrintable(dialog.suggestedNames.join(u'|')));
+    QTRY_COMPARE(window.snackBar(),
+                 u"Informations de diagnostic enregistrées dans "_qs + QDir::toNativeSeparators(path));
+    QFile zip(path);
+    QVERIFY(zip.open(QIODevice::ReadOnly));
+    const QByteArray bytes = zip.readAll();
+    // A ZIP holding the facts and the log, whatever reads it.
+    QVERIFY(bytes.startsWith("PK\x03\x04"));
+    QVERIFY(bytes.contains("informations.txt"));
+    QVERIFY(bytes.contains("logs/mestiva.log"));
 }
 
 void TestAccountScreen::tabSignOut_data() {

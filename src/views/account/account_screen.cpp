@@ -7,6 +7,7 @@
 #include "views/account/sign_out.h"
 #include "views/account/user_info_screen.h"
 #include "views/components/choice_dialog.h"
+#include "views/components/diagnostics_save.h"
 #include "views/components/icons.h"
 #include "views/components/menu_item.h"
 #include "views/components/network_image.h"
@@ -150,6 +151,9 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     screen_frame::addGap(column, 10);
     column->addWidget(row("aboutRow", QStringLiteral("info"), constants::kGreen,
                           QStringLiteral("À propos de Mestiva"), [this] { openOnTop(new AboutScreen); }));
+    column->addWidget(row("diagnosticsRow", QStringLiteral("bug_report"), constants::kGreen,
+                          QStringLiteral("Enregistrer les informations de diagnostic…"),
+                          [this] { saveDiagnostics(this); }));
     column->addWidget(row("logoutRow", QStringLiteral("logout"), constants::kBrandOrange,
                           QStringLiteral("Déconnexion"), [this] { _confirmLogout(); }));
     column->addStretch(1);

@@ -8,17 +8,22 @@
 #include <QPointer>
 #include <QWidget>
 
-QCoro::Task<> exportCsvFile(QWidget* context, QString suggestedName, QByteArray csv) {
+QCoro::Task<> exportFile(QWidget* context, QString title, QString filter, QString suggestedName,
+                         QByteArray bytes, QString donePrefix) {
     const QPointer<QWidget> window = context->window();
-    const QString title = QStringLiteral("Exporter en CSV");
-    const QString filter = QStringLiteral("Fichier CSV (*.csv)");
     const auto path = co_await SaveFileDialog::current().askPath(context, title, suggestedName, filter);
     if (!path || !window) co_return;
-    if (const auto failure = saveFileAtomically(*path, csv)) {
+    if (const auto failure = saveFileAtomically(*path, bytes)) {
         showSnackBar(window, simpleSnackBarMethod(*failure, constants::kRed, constants::kBlack));
         co_return;
     }
-    showSnackBar(window,
-                 simpleSnackBarMethod(QStringLiteral("Exporté dans ") + QDir::toNativeSeparators(*path),
-                                      constants::kGreen, constants::kBlack));
+    showSnackBar(window, simpleSnackBarMethod(donePrefix + QDir::toNativeSeparators(*path), constants::kGreen,
+                                              constants::kBlack));
+}
+
+QCoro::Task<> exportCsvFile(QWidget* context, QString suggestedName, QByteArray csv) {
+    const QString title = QStringLiteral("Exporter en CSV");
+    const QString filter = QStringLiteral("Fichier CSV (*.csv)");
+    const QString done = QStringLiteral("Exporté dans ");
+    co_await exportFile(context, title, filter, suggestedName, csv, done);
 }
