@@ -4,6 +4,7 @@
 #include "platform/diagnostics_log.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/private_folder.h"
+#include "platform/qt_translations.h"
 #include "platform/run_marker.h"
 #include "platform/settings_preferences.h"
 #include "platform/temp_directory.h"
@@ -58,7 +59,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Mestiva"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(mestiva::kVersion));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(mestiva::kApplicationId));
-    // Qt's locale data (French month and day names included) is built in: nothing to load first.
+    // Qt's locale data (French month and day names included) is built in; its dialogs' and menus'
+    // texts are not.
+    installQtTranslations();
     private_folder::removeOlderThan(TempDirectory::current().path(),
                                     QDateTime::currentDateTime().addDays(-kHandedFileDays));
 
