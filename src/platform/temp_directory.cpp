@@ -1,7 +1,6 @@
 #include "platform/temp_directory.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -19,6 +18,5 @@ void TempDirectory::setCurrent(const TempDirectory* directory) {
 }
 
 QString SystemTempDirectory::path() const {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-        .filePath(QStringLiteral("receipts"));
+    return QDir::tempPath();
 }

@@ -2,6 +2,8 @@
 
 #include "views/components/connectivity_banner.h"
 #include "views/components/plain_text_labels.h"
+#include "views/components/shortcuts.h"
+#include "views/components/shortcuts_sheet.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/splash_screen.h"
@@ -11,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -48,6 +51,8 @@ MainApp::MainApp(QWidget* parent) : QWidget(parent), _navigator(nullptr) {
 
     _navigator = new Navigator(this);
     _navigator->replaceAll(new RootPage);
+    connect(shortcuts::add(shortcuts::Id::Help, this), &QShortcut::activated, this,
+            [this] { showShortcutsSheet(this); });
 }
 
 QString MainApp::chooseLanguage(const QStringList& uiLanguages) {

@@ -2,11 +2,25 @@
 
 #include "providers/user_provider.h"
 #include "views/components/bottom_nav_bar.h"
+#include "views/components/shortcuts.h"
 #include "views/components/user_refresh_failure.h"
 #include "views/home/home_screen.h"
+#include "views/navigator.h"
 #include "views/routes.h"
 
+#include <QAbstractButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+// The tabs in the bar's order.
+const std::array kTabs = {shortcuts::Id::TabHome, shortcuts::Id::TabOrders, shortcuts::Id::TabStats,
+                          shortcuts::Id::TabMenus, shortcuts::Id::TabAccount};
+
+}  // namespace
 
 MasterAppScreen::MasterAppScreen(QWidget* parent)
     : QWidget(parent),
@@ -30,6 +44,19 @@ MasterAppScreen::MasterAppScreen(QWidget* parent)
     _layout->addWidget(_body, 1);
     _layout->addWidget(_bar);
     connect(_bar, &BottomNavBar::tabTapped, this, &MasterAppScreen::_changeTab);
+    for (int tab = 0; tab < static_cast<int>(kTabs.size()); ++tab) {
+        _bar->tabButton(tab)->setToolTip(shortcuts::tip(shortcuts::get(kTabs[tab]).action, kTabs[tab]));
+        connect(shortcuts::add(kTabs[tab], this), &QShortcut::activated, this,
+                [this, tab] { _changeTab(tab); });
+    }
+    const auto open = [this](shortcuts::Id id, QWidget* (*screen)()) {
+        connect(shortcuts::add(id, this), &QShortcut::activated, this, [this, screen] {
+            if (Navigator* navigator = Navigator::of(this)) navigator->push(screen());
+        });
+    };
+    open(shortcuts::Id::NewBusOrder, &routes::busCmdScreen);
+    open(shortcuts::Id::NewPersonalOrder, &routes::persoCmdScreen);
+    open(shortcuts::Id::NewPurchase, &routes::addPurchaseScreen);
     // Whatever tab is open, the user hears that the account could not be refreshed.
     connect(&userProvider(), &Notifier::changed, this, [this] { showUserRefreshFailure(this); });
 }

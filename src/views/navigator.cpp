@@ -1,6 +1,9 @@
 #include "views/navigator.h"
 
+#include "views/components/shortcuts.h"
+
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -12,9 +15,18 @@ Navigator::Navigator(QWidget* host) : QObject(host), _host(host), _stack(new QSt
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(_stack);
-    // Esc that no focused widget took travels up to the window: it closes the top screen.
+    // Esc is left to the focused widget first (a search field clears, a form asks before closing): only
+    // when none took it does it travel up to the window and close the top screen. The other back keys
+    // are plain shortcuts.
     host->installEventFilter(this);
     _stack->installEventFilter(this);
+    QShortcut* backKeys = shortcuts::add(shortcuts::Id::Back, host);
+    QList<QKeySequence> keys = backKeys->keys();
+    keys.removeAll(QKeySequence(Qt::Key_Escape));
+    backKeys->setKeys(keys);
+    connect(backKeys, &QShortcut::activated, this, [this] {
+        if (depth() > 1) back();
+    });
 }
 
 Navigator::~Navigator() {
@@ -145,7 +157,7 @@ void Navigator::_deliverLater(ResultSlot slot, QVariant value) {
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == _host || watched == _stack)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && depth() > 1) {
+        if (shortcuts::matches(shortcuts::Id::Back, key) && depth() > 1) {
             back();
             return true;
         }

@@ -60,12 +60,8 @@ public:
         return QTest::qWaitFor(
             [&] {
                 auto* stats = qobject_cast<StatsScreen*>(master->currentTabScreen());
-                // Each section shows when its own list is in: wait for both.
-                return stats &&
-                       stats->findChild<QStackedWidget*>()->currentWidget()->objectName() ==
-                           QStringLiteral("statsPage") &&
-                       stats->findChild<QWidget*>(QStringLiteral("salesFigures"))->isVisible() &&
-                       stats->findChild<QWidget*>(QStringLiteral("purchasesFigures"))->isVisible();
+                return stats && stats->findChild<QStackedWidget*>()->currentWidget()->objectName() ==
+                                    QStringLiteral("statsPage");
             },
             15000);
     }

@@ -11,6 +11,7 @@
 #include "views/components/card.h"
 #include "views/components/connectivity_banner.h"
 #include "views/components/menu_item.h"
+#include "views/components/shortcuts.h"
 #include "views/home/home_screen.h"
 #include "views/main_app.h"
 #include "views/master_app.h"
@@ -21,10 +22,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
+
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(shortcuts::Id)
 
 namespace {
 
@@ -75,9 +81,27 @@ struct MainScreen {
         window.resize(1000, 700);
         navigator->replaceAll(master);
         window.show();
+        window.activateWindow();
+        // Shortcuts act only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
     void tapTab(int index) const { QTest::mouseClick(master->bottomBar()->tabButton(index), Qt::LeftButton); }
+
+    // Keys as the user presses them: to whatever has the focus, else to the window.
+    void press(shortcuts::Id id) const {
+        const QKeyCombination keys = shortcuts::get(id).keys.first()[0];
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : navigator->top();
+        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+    }
+
+    // The focus deep in the open tab, on a field when it has one.
+    void focusLastField() const {
+        QWidget* last = nullptr;
+        for (QWidget* widget : master->currentTabScreen()->findChildren<QWidget*>())
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus)) last = widget;
+        if (last) last->setFocus();
+    }
 
     void tapRow(const char* name) const {
         auto* row = master->currentTabScreen()->findChild<MenuItem*>(QLatin1String(name));
@@ -267,6 +291,138 @@ private slots:
         QCOMPARE(screen.navigator->depth(), 2);
         screen.navigator->pop();
         QCOMPARE(screen.master->selectedIndex(), 0);
+    }
+
+    // Each tab's keys open it whichever tab is open and wherever the focus is in it; every shortcut the
+    // tabs register comes from the table.
+    void ctrlDigitOpensItsTabFromAnyTab() {
+        MainScreen screen;
+        const std::array tabs = {shortcuts::Id::TabHome, shortcuts::Id::TabOrders, shortcuts::Id::TabStats,
+                                 shortcuts::Id::TabMenus, shortcuts::Id::TabAccount};
+        QList<QKeySequence> known;
+        for (const shortcuts::Shortcut& entry : shortcuts::all()) known += entry.keys;
+        for (int from = 0; from < 5; ++from) {
+            screen.press(tabs[from]);
+            QCOMPARE(screen.master->selectedIndex(), from);
+            for (const QShortcut* shortcut : screen.window.findChildren<QShortcut*>()) {
+                for (const QKeySequence& keys : shortcut->keys()) {
+                    const bool keypad = keys[0].key() == Qt::Key_Enter;
+                    const QKeySequence main(QKeyCombination(keys[0].keyboardModifiers(), Qt::Key_Return));
+                    QVERIFY2(known.contains(keypad ? main : keys), qPrintable(keys.toString()));
+                }
+            }
+            for (int to = 0; to < 5; ++to) {
+                screen.focusLastField();
+                screen.press(tabs[to]);
+                QCOMPARE(screen.master->selectedIndex(), to);
+                QCOMPARE(screen.master->bottomBar()->currentIndex(), to);
+                screen.press(tabs[from]);
+            }
+        }
+    }
+
+    void shortcutsOpenScreensAndComeBack_data() {
+        QTest::addColumn<shortcuts::Id>("id");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("bus order") << shortcuts::Id::NewBusOrder << "BusCmdScreen";
+        QTest::newRow("personal order") << shortcuts::Id::NewPersonalOrder << "PersoCmdScreen";
+        QTest::newRow("purchase") << shortcuts::Id::NewPurchase << "AddPurchaseScreen";
+    }
+
+    void shortcutsOpenScreensAndComeBack() {
+        QFETCH(shortcuts::Id, id);
+        QFETCH(QString, screen);
+        MainScreen main;
+        main.press(shortcuts::Id::TabMenus);
+        main.press(id);
+        QCOMPARE(main.navigator->depth(), 2);
+        QCOMPARE(main.navigator->top()->objectName(), screen);
+        // The main screen is covered: its keys do nothing.
+        main.press(shortcuts::Id::TabOrders);
+        main.press(id);
+        QCOMPARE(main.navigator->depth(), 2);
+        main.press(shortcuts::Id::Back);
+        QTRY_COMPARE(main.navigator->top(), main.master.data());
+        QCOMPARE(main.master->selectedIndex(), 3);
+    }
+
+    void tooltipsNameTheirKeys() {
+        MainScreen screen;
+        const auto tipOf = [&](const char* name) {
+            return screen.master->findChild<QWidget*>(name)->toolTip();
+        };
+        const QList<std::pair<QString, shortcuts::Id>> tips = {
+            {screen.master->bottomBar()->tabButton(0)->toolTip(), shortcuts::Id::TabHome},
+            {screen.master->bottomBar()->tabButton(4)->toolTip(), shortcuts::Id::TabAccount},
+            {tipOf("busCard"), shortcuts::Id::NewBusOrder},
+            {tipOf("persoCard"), shortcuts::Id::NewPersonalOrder},
+            {tipOf("purchaseRow"), shortcuts::Id::NewPurchase},
+            {tipOf("statsRow"), shortcuts::Id::TabStats},
+        };
+        for (const auto& [tip, id] : tips) QVERIFY2(tip.contains(shortcuts::keysText(id)), qPrintable(tip));
+        QCOMPARE(shortcuts::keysText(shortcuts::Id::NewPurchase), QStringLiteral("Ctrl+Maj+A"));
+        QCOMPARE(shortcuts::keysText(shortcuts::Id::Back), QStringLiteral("Alt+← ou Échap"));
+
+        screen.press(shortcuts::Id::NewBusOrder);
+        const QString back = screen.navigator->top()->findChild<QWidget*>("backButton")->toolTip();
+        QCOMPARE(back, QStringLiteral("Retour (Alt+← ou Échap)"));
+        screen.press(shortcuts::Id::Back);
+        QTRY_COMPARE(screen.navigator->depth(), 1);
+        screen.press(shortcuts::Id::TabAccount);
+        const QString row = tipOf("shortcutsRow");
+        QVERIFY2(row.contains(shortcuts::keysText(shortcuts::Id::Help)), qPrintable(row));
+    }
+
+    // F1 and the account tab's row show one sheet with every entry of the table under its screen's heading.
+    void shortcutsSheetListsTheTable() {
+        App app(QStringLiteral("tok"));
+        app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        QTest::keyClick(app.window.get(), Qt::Key_F1);
+        QWidget* list = nullptr;
+        QTRY_VERIFY((list = app.window->findChild<QWidget*>(QStringLiteral("shortcutsList"))));
+        // Again while it is shown: still one.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(app.window->findChildren<QWidget*>(QStringLiteral("shortcutsList")).size(), 1);
+
+        QStringList shown;
+        QStringList headings;
+        QString group;
+        QString keys;
+        for (const QLabel* label : list->findChildren<QLabel*>()) {
+            if (label->objectName() == QLatin1String("shortcutGroup")) {
+                group = label->text();
+                headings.append(group);
+            } else if (label->objectName() == QLatin1String("shortcutKeys")) {
+                keys = label->text();
+            } else if (label->objectName() == QLatin1String("shortcutAction")) {
+                shown.append(group + " | " + keys + " | " + label->text());
+            }
+        }
+        QStringList table;
+        QStringList groups;
+        for (const shortcuts::Shortcut& entry : shortcuts::all()) {
+            table.append(entry.group + " | " + shortcuts::keysText(entry.id) + " | " + entry.action);
+            if (!groups.contains(entry.group)) groups.append(entry.group);
+        }
+        QCOMPARE(shown, table);
+        // Each screen once: a group split in the table would show twice.
+        QCOMPARE(headings, groups);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.window->findChild<QWidget*>(QStringLiteral("shortcutsList")));
+
+        app.navigator().replaceAll(new MasterAppScreen);
+        auto* master = qobject_cast<MasterAppScreen*>(app.navigator().top());
+        QTest::mouseClick(master->bottomBar()->tabButton(4), Qt::LeftButton);
+        auto* row = master->currentTabScreen()->findChild<MenuItem*>(QStringLiteral("shortcutsRow"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 10, row->height() / 2));
+        QTRY_VERIFY(app.window->findChild<QWidget*>(QStringLiteral("shortcutsList")));
+        // The tab under the sheet stays: it is the one that opened it.
+        const QKeyCombination ordersTab = shortcuts::get(shortcuts::Id::TabOrders).keys.first()[0];
+        QTest::keyClick(QApplication::focusWidget(), ordersTab.key(), ordersTab.keyboardModifiers());
+        QCOMPARE(master->selectedIndex(), 4);
     }
 
     void orderCardsShareTheWidth_data() {

@@ -12,6 +12,8 @@
 #include "views/components/menu_item.h"
 #include "views/components/network_image.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
+#include "views/components/shortcuts_sheet.h"
 #include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -139,9 +141,11 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     screen_frame::addGap(column, 10);
     column->addWidget(row("productsRow", QStringLiteral("inventory_2"), constants::kGreen,
                           QStringLiteral("Produits"), [this] { openOnTop(routes::productsScreen()); }));
-    column->addWidget(row("addPurchaseRow", QStringLiteral("shopping_bag"), constants::kGreen,
-                          QStringLiteral("Ajouter des achats"),
-                          [this] { openOnTop(routes::addPurchaseScreen()); }));
+    MenuItem* purchase =
+        row("addPurchaseRow", QStringLiteral("shopping_bag"), constants::kGreen,
+            QStringLiteral("Ajouter des achats"), [this] { openOnTop(routes::addPurchaseScreen()); });
+    purchase->setToolTip(shortcuts::tip(QStringLiteral("Ajouter des achats"), shortcuts::Id::NewPurchase));
+    column->addWidget(purchase);
     column->addWidget(row("transactionsRow", QStringLiteral("bar_chart"), constants::kGreen,
                           QStringLiteral("Transactions"),
                           [this] { openOnTop(routes::transactionsScreen()); }));
@@ -151,6 +155,10 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     screen_frame::addGap(column, 10);
     column->addWidget(row("aboutRow", QStringLiteral("info"), constants::kGreen,
                           QStringLiteral("À propos de Mestiva"), [this] { openOnTop(new AboutScreen); }));
+    MenuItem* keys = row("shortcutsRow", QStringLiteral("keyboard"), constants::kGreen,
+                         QStringLiteral("Raccourcis clavier"), [this] { showShortcutsSheet(this); });
+    keys->setToolTip(shortcuts::tip(QStringLiteral("Raccourcis clavier"), shortcuts::Id::Help));
+    column->addWidget(keys);
     column->addWidget(row("diagnosticsRow", QStringLiteral("bug_report"), constants::kGreen,
                           QStringLiteral("Enregistrer les informations de diagnostic…"),
                           [this] { saveDiagnostics(this); }));

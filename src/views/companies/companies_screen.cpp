@@ -219,8 +219,6 @@ CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* paren
     setObjectName(QStringLiteral("CompaniesScreen"));
     QVBoxLayout* layout = screen_frame::screenLayout(this);
     QWidget* bar = screen_frame::addTopBar(this, layout, {.title = title, .back = true});
-    if (auto* back = bar->findChild<QToolButton*>(QStringLiteral("backButton")))
-        back->setToolTip(QStringLiteral("Retour (Échap)"));
     // A long title shrinks to the bar's width instead of pushing it wider.
     if (auto* label = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"))) {
         label->setMinimumWidth(0);

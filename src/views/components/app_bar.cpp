@@ -1,6 +1,7 @@
 #include "views/components/app_bar.h"
 
 #include "views/components/icons.h"
+#include "views/components/shortcuts.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 
@@ -23,7 +24,7 @@ AppBar::AppBar(const QString& title, bool backButton, QColor background, QWidget
         _back->setIconSize(QSize(constants::kIconSize, constants::kIconSize));
         _back->setAutoRaise(true);
         _back->setCursor(Qt::PointingHandCursor);
-        _back->setToolTip(QStringLiteral("Retour"));
+        _back->setToolTip(shortcuts::tip(QStringLiteral("Retour"), shortcuts::Id::Back));
         _back->setFixedSize(40, 40);
         connect(_back, &QToolButton::clicked, this, [this] {
             if (Navigator* navigator = Navigator::of(this)) {

@@ -81,6 +81,15 @@ protected:
         }
     }
 
+    bool event(QEvent* event) override {
+        // The screen's shortcuts (tabs, back, reload) would act on what the sheet covers.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return WindowOverlay::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
             close({});

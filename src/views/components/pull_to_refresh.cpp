@@ -1,6 +1,7 @@
 #include "views/components/pull_to_refresh.h"
 
 #include "views/components/progress_indicator.h"
+#include "views/components/shortcuts.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsDropShadowEffect>
@@ -61,8 +62,7 @@ void PullToRefresh::refresh() {
 void PullToRefresh::setShortcutScope(QWidget* scope) {
     delete _shortcut;
     // Window-wide so that F5 works wherever the focus is, while the scope is visible.
-    _shortcut = new QShortcut(QKeySequence(Qt::Key_F5), scope);
-    _shortcut->setContext(Qt::WindowShortcut);
+    _shortcut = shortcuts::add(shortcuts::Id::Reload, scope);
     connect(_shortcut, &QShortcut::activated, this, &PullToRefresh::refresh);
 }
 

@@ -4,6 +4,7 @@
 #include "views/components/card.h"
 #include "views/components/icons.h"
 #include "views/components/menu_item.h"
+#include "views/components/shortcuts.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
@@ -11,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -45,9 +48,11 @@ HomeScreen::HomeScreen(std::function<void(int)> changeTab, QWidget* parent)
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(0);
-    const auto addOrderCard = [&](const QString& text, const QString& name, QWidget* (*screen)()) {
+    const auto addOrderCard = [&](const QString& text, const QString& name, shortcuts::Id shortcut,
+                                  QWidget* (*screen)()) {
         auto* card = new ActionCard(text, constants::kBrandOrange, Qt::white);
         card->setObjectName(name);
+        card->setToolTip(shortcuts::tip(shortcuts::get(shortcut).action, shortcut));
         card->setFont(constants::font(16, 600));
         card->setFixedHeight(100);
         // Ignored width: both cards get exactly half of the row whatever their text.
@@ -58,8 +63,10 @@ HomeScreen::HomeScreen(std::function<void(int)> changeTab, QWidget* parent)
         margin->addWidget(card);
         cards->addLayout(margin, 1);
     };
-    addOrderCard(QStringLiteral("🚌 Bus"), QStringLiteral("busCard"), &routes::busCmdScreen);
-    addOrderCard(QStringLiteral("👥 Individuelle"), QStringLiteral("persoCard"), &routes::persoCmdScreen);
+    addOrderCard(QStringLiteral("🚌 Bus"), QStringLiteral("busCard"), shortcuts::Id::NewBusOrder,
+                 &routes::busCmdScreen);
+    addOrderCard(QStringLiteral("👥 Individuelle"), QStringLiteral("persoCard"),
+                 shortcuts::Id::NewPersonalOrder, &routes::persoCmdScreen);
     body->addLayout(cards);
     body->addStretch(1);
 
@@ -73,13 +80,15 @@ HomeScreen::HomeScreen(std::function<void(int)> changeTab, QWidget* parent)
         QString title;
         const char* name;
         std::function<void()> action;
+        std::optional<shortcuts::Id> shortcut;
     };
     const QList<Row> rows = {
-        {"bar_chart", QStringLiteral("Voir les stats du jour"), "statsRow",
-         [this] { _changeTab(kStatsTab); }},
-        {"fastfood", QStringLiteral("Voir les menus"), "menusRow", [this] { _changeTab(kMenusTab); }},
+        {"bar_chart", QStringLiteral("Voir les stats du jour"), "statsRow", [this] { _changeTab(kStatsTab); },
+         shortcuts::Id::TabStats},
+        {"fastfood", QStringLiteral("Voir les menus"), "menusRow", [this] { _changeTab(kMenusTab); },
+         shortcuts::Id::TabMenus},
         {"shopping_bag", QStringLiteral("Ajouter un achat"), "purchaseRow",
-         [this] { _open(routes::addPurchaseScreen()); }},
+         [this] { _open(routes::addPurchaseScreen()); }, shortcuts::Id::NewPurchase},
     };
     for (int i = 0; i < rows.size(); ++i) {
         auto* card = new Card(constants::kLightGrey);
@@ -88,6 +97,7 @@ HomeScreen::HomeScreen(std::function<void(int)> changeTab, QWidget* parent)
         auto* item = new MenuItem(materialIcon(QLatin1String(rows[i].icon), constants::kGreen), rows[i].title,
                                   rows[i].action);
         item->setObjectName(QLatin1String(rows[i].name));
+        if (rows[i].shortcut) item->setToolTip(shortcuts::tip(rows[i].title, *rows[i].shortcut));
         cardLayout->addWidget(item);
         if (i > 0) {
             body->addSpacing(5);

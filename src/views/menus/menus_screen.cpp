@@ -4,6 +4,7 @@
 #include "views/components/card.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
 #include "views/constants.h"
 
 #include <QGridLayout>
@@ -137,7 +138,8 @@ MenusScreen::MenusScreen(QWidget* parent) : QWidget(parent) {
     _searchController->setObjectName(QStringLiteral("searchField"));
     _searchController->setPlaceholderText(QStringLiteral("Rechercher un menu"));
     _searchController->setClearButtonEnabled(true);
-    _searchController->setToolTip(QStringLiteral("Rechercher (Ctrl+F) ; Échap efface"));
+    _searchController->setToolTip(shortcuts::tip(QStringLiteral("Rechercher"), shortcuts::Id::FindMenu) +
+                                  QStringLiteral(" ; Échap efface"));
     _searchController->setFixedWidth(260);
     _searchController->setMinimumHeight(36);
     _searchController->setStyleSheet(
@@ -149,7 +151,7 @@ MenusScreen::MenusScreen(QWidget* parent) : QWidget(parent) {
         _searchText = text.toLower();
         _redraw();
     });
-    auto* find = new QShortcut(QKeySequence::Find, this);
+    auto* find = shortcuts::add(shortcuts::Id::FindMenu, this);
     connect(find, &QShortcut::activated, this, [this] {
         _searchController->setFocus(Qt::ShortcutFocusReason);
         _searchController->selectAll();

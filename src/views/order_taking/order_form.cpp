@@ -7,6 +7,7 @@
 #include "views/components/primary_button.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
 #include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -51,7 +52,6 @@ OrderForm::OrderForm(const QString& objectName, const QString& title, bool seats
     if (auto* back = bar->findChild<QToolButton*>(QStringLiteral("backButton"))) {
         disconnect(back, &QToolButton::clicked, nullptr, nullptr);
         connect(back, &QToolButton::clicked, this, [this] { _requestClose(); });
-        back->setToolTip(QStringLiteral("Retour (Échap)"));
     }
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));
@@ -60,7 +60,7 @@ OrderForm::OrderForm(const QString& objectName, const QString& title, bool seats
     refresh->setAutoRaise(true);
     refresh->setFixedSize(40, 40);
     refresh->setCursor(Qt::PointingHandCursor);
-    refresh->setToolTip(QStringLiteral("Actualiser (F5)"));
+    refresh->setToolTip(shortcuts::tip(QStringLiteral("Actualiser"), shortcuts::Id::Reload));
     refresh->setAccessibleName(refresh->toolTip());
     connect(refresh, &QToolButton::clicked, this, [this] { reloadLists(); });
     screen_frame::addTopBarAction(bar, refresh);
@@ -68,16 +68,10 @@ OrderForm::OrderForm(const QString& objectName, const QString& title, bool seats
     _column = screen_frame::addScrollingColumn(layout, QMargins(16, 8, 16, 24), screen_frame::kFormMaxWidth,
                                                &_scroll);
 
-    const auto shortcut = [this](const QKeySequence& keys, auto action) {
-        auto* created = new QShortcut(keys, this);
-        created->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(created, &QShortcut::activated, this, action);
-    };
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
-          QKeySequence(QKeySequence::Save)})
-        shortcut(keys, [this] { onSavePressed(); });
-    shortcut(QKeySequence(Qt::Key_F5), [this] { reloadLists(); });
+    connect(shortcuts::add(shortcuts::Id::SaveOrder, this, Qt::WidgetWithChildrenShortcut),
+            &QShortcut::activated, this, [this] { onSavePressed(); });
+    connect(shortcuts::add(shortcuts::Id::Reload, this, Qt::WidgetWithChildrenShortcut),
+            &QShortcut::activated, this, [this] { reloadLists(); });
 
     // The scroll area follows the focus, so a form walked with Tab never hides the field being typed.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -153,7 +147,8 @@ void OrderForm::addClosingSection() {
     _saveButton = new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("save"), constants::kWhite),
                                                    QStringLiteral("Enregistrer"), 16, 600));
     _saveButton->setObjectName(QStringLiteral("saveButton"));
-    _saveButton->button()->setToolTip(QStringLiteral("Enregistrer la commande (Ctrl+Entrée ou Ctrl+S)"));
+    _saveButton->button()->setToolTip(
+        shortcuts::tip(QStringLiteral("Enregistrer la commande"), shortcuts::Id::SaveOrder));
     connect(_saveButton, &BusyButton::clicked, this, [this] { onSavePressed(); });
     _column->addWidget(_saveButton);
     _column->addStretch(1);
@@ -300,6 +295,20 @@ void OrderForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void OrderForm::showEvent(QShowEvent* event) {
+    // Every way back (Alt+←, the navigator's Esc) asks first; the navigator knows the form once shown.
+    if (!_backHandled) {
+        if (Navigator* navigator = Navigator::of(this)) {
+            _backHandled = true;
+            navigator->setBackHandler(this, [this] {
+                _requestClose();
+                return true;
+            });
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 QCoro::Task<> OrderForm::_requestClose() {

@@ -66,6 +66,7 @@ protected:
     virtual void onSavePressed() = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Line {
@@ -92,6 +93,7 @@ private:
     bool _seatsOnCards;
     bool _saving = false;
     bool _asking = false;
+    bool _backHandled = false;
     QList<Line> _lines;
     quint64 _nextSerial = 1;
 };

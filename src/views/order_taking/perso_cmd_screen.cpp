@@ -270,16 +270,15 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
         OrderForm::showFailure(host, *response.error);
         // The order, and its new place, may be there after all.
         if (errors::isUnconfirmed(response.error)) {
-            orderProvider().reconcile();
+            orderProvider().getAllOrders();
             addressProvider().getAllAddresses();
         }
         if (self) finishSaving();
         co_return;
     }
     OrderForm::showSuccess(host, response);
-    // In the background: the holders outlive the form, and the order is confirmed already. The
-    // order list stays on screen until its answer replaces it.
-    orderProvider().reconcile();
+    // In the background: the holders outlive the form, and the order is confirmed already.
+    orderProvider().getAllOrders();
     addressProvider().getAllAddresses();
     if (!self) co_return;
     removeLines(sent);

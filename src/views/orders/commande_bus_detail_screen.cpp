@@ -9,6 +9,7 @@
 #include "views/components/icons.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
 #include "views/constants.h"
 #include "views/receipt/receipt_actions.h"
 
@@ -123,11 +124,11 @@ CommandeBusDetailScreen::CommandeBusDetailScreen(qint64 orderId, QWidget* parent
     _printIcon->setIconSize(QSize(constants::kIconSize, constants::kIconSize));
     _printIcon->setAutoRaise(true);
     _printIcon->setCursor(Qt::PointingHandCursor);
-    _printIcon->setToolTip(QStringLiteral("Imprimer le reçu (Ctrl+P)"));
+    _printIcon->setToolTip(shortcuts::tip(QStringLiteral("Imprimer le reçu"), shortcuts::Id::PrintReceipt));
     _printIcon->setFixedSize(40, 40);
     connect(_printIcon, &QToolButton::clicked, this, &CommandeBusDetailScreen::printTransaction);
     screen_frame::addTopBarAction(topBar, _printIcon);
-    _printShortcut = new QShortcut(QKeySequence::Print, this);
+    _printShortcut = shortcuts::add(shortcuts::Id::PrintReceipt, this);
     connect(_printShortcut, &QShortcut::activated, this, &CommandeBusDetailScreen::printTransaction);
 
     _pages = new QStackedWidget;

@@ -18,6 +18,7 @@
 #include "views/components/progress_indicator.h"
 #include "views/components/pull_to_refresh.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
 #include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -96,7 +97,8 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     _search->setPlaceholderText(
         QStringLiteral("Rechercher : référence, client, téléphone, bus, compagnie, trajet"));
     _search->setClearButtonEnabled(true);
-    _search->setToolTip(QStringLiteral("Rechercher (Ctrl+F) ; Échap efface"));
+    _search->setToolTip(shortcuts::tip(QStringLiteral("Rechercher"), shortcuts::Id::FindOrder) +
+                        QStringLiteral(" ; Échap efface"));
     _search->setMaximumWidth(760);
     _search->setMinimumHeight(40);
     _search->setStyleSheet(
@@ -109,7 +111,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     searchRow->addWidget(_search, 100);
     searchRow->addStretch(1);
     body->addLayout(searchRow);
-    auto* find = new QShortcut(QKeySequence::Find, this);
+    auto* find = shortcuts::add(shortcuts::Id::FindOrder, this);
     connect(find, &QShortcut::activated, this, [this] {
         _search->setFocus(Qt::ShortcutFocusReason);
         _search->selectAll();
@@ -146,7 +148,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
 
     for (auto action : {OrderCardDelegate::Action::Deliver, OrderCardDelegate::Action::DeliverWithReturn,
                         OrderCardDelegate::Action::Cancel}) {
-        auto* shortcut = new QShortcut(OrderCardDelegate::shortcut(action), this);
+        auto* shortcut = shortcuts::add(OrderCardDelegate::shortcut(action), this);
         connect(shortcut, &QShortcut::activated, this, [this, action] { _runActionOnCurrent(action); });
     }
 
@@ -175,7 +177,8 @@ void CommandesScreen::_buildTopBar() {
                                             .titleColor = constants::kBlack,
                                             .align = screen_frame::TitleAlign::Centre});
     auto* refresh = barIconButton("refreshButton", QStringLiteral("refresh"),
-                                  QStringLiteral("Actualiser (F5)"), constants::kBrandOrange);
+                                  shortcuts::tip(QStringLiteral("Actualiser"), shortcuts::Id::Reload),
+                                  constants::kBrandOrange);
     // Reloads the list: after a while on screen, new orders are what the user wants to see.
     connect(refresh, &QToolButton::clicked, this, [] { orderProvider().getAllOrders(); });
     static_cast<QHBoxLayout*>(bar->layout())->insertWidget(0, refresh);
@@ -233,8 +236,7 @@ void CommandesScreen::_runAction(const QModelIndex& index, OrderCardDelegate::Ac
     if (!index.isValid()) return;
     // A copy: the list may be replaced while a dialog is open.
     const Order order = _model->orderAt(index.row());
-    // A second press while the first change is out would send a second change.
-    if (order.statut != order_status::kWaiting || _delegate->isInFlight(order)) return;
+    if (order.statut != order_status::kWaiting) return;
     switch (action) {
         case OrderCardDelegate::Action::Deliver:
             _confirmDelivering(order);
@@ -304,54 +306,31 @@ QCoro::Task<> CommandesScreen::_openBottomSheet(Order order) {
     co_await showModalBottomSheet(this, sheet);
 }
 
-void CommandesScreen::_setInFlight(const Order& order, bool inFlight) {
-    if (!order.id) return;
-    if (inFlight) {
-        _inFlight.insert(*order.id);
-    } else {
-        _inFlight.remove(*order.id);
-    }
-    _delegate->setInFlight(_inFlight);
-    _list->viewport()->update();
-}
-
-// After a status request: on success the order takes the status the backend confirmed at once
-// (the card moves with the green bar), then the list is reloaded behind it and, should it tell
-// otherwise, it wins. On failure the red bar. It goes on when the screen is closed meanwhile (tab
-// change, Esc): the bars show through the window. Returns whether it succeeded.
-bool CommandesScreen::_settle(ApiResponse<Order> response, Order shown, const QString& statut,
-                              QPointer<QWidget> window) {
+// After a status request: on success the list is reloaded before the green bar, on failure the red
+// bar. It goes on when the screen is closed meanwhile (tab change, Esc): the bars show through the
+// window, and only the screen's own widgets are left alone. Completes with whether it succeeded.
+QCoro::Task<bool> CommandesScreen::_settle(ApiResponse<Order> response, QPointer<QWidget> window) {
     if (response.error) {
         if (window)
             showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
         // The new status may have been recorded: the list tells.
-        if (errors::isUnconfirmed(response.error)) orderProvider().reconcile();
-        return false;
+        if (errors::isUnconfirmed(response.error)) orderProvider().getAllOrders();
+        co_return false;
     }
-    const Order* confirmed = response.data ? &*response.data : nullptr;
-    shown.statut = confirmed && confirmed->statut ? confirmed->statut : std::optional<QString>(statut);
-    // The seats as recorded, when the answer carries the order's lines.
-    if (confirmed && confirmed->orderItems && !confirmed->orderItems->isEmpty())
-        shown.orderItems = confirmed->orderItems;
-    orderProvider().patchOrder(shown);
+    co_await orderProvider().getAllOrders();
     if (window)
         showSnackBar(window, simpleSnackBarMethod(response.message.value_or(kDefaultSuccess),
                                                   constants::kGreen, constants::kBlack));
-    orderProvider().reconcile();
-    return true;
+    co_return true;
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatut(QString statut, Order order) {
     QPointer<CommandesScreen> self(this);
     const QPointer<QWidget> window = this->window();
     _setBusy(true);
-    _setInFlight(order, true);
     auto response = co_await order_service::changeOrderStatut(order.id.value_or(0), statut);
-    if (self) {
-        _setInFlight(order, false);
-        _setBusy(false);
-    }
-    _settle(std::move(response), std::move(order), statut, window);
+    co_await _settle(std::move(response), window);
+    if (self) _setBusy(false);
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
@@ -359,15 +338,10 @@ QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
     const QPointer<QWidget> window = this->window();
     const QPointer<ReturnedSeatsSheet> sheet = _sheet;
     _setBusy(true);
-    _setInFlight(order, true);
     const QStringList seats = ReturnedSeatsSheet::returnedSeats(_returnedSeatsText);
     auto response = co_await order_service::changeOrderStatutWithReturn(order.id.value_or(0), seats);
-    if (self) {
-        _setInFlight(order, false);
-        _setBusy(false);
-    }
-    const bool done =
-        _settle(std::move(response), std::move(order), QString(order_status::kDelivered), window);
+    const bool done = co_await _settle(std::move(response), window);
+    if (self) _setBusy(false);
     if (done && sheet) closeBottomSheet(sheet);
 }
 

@@ -97,16 +97,16 @@ QString OrderCardDelegate::label(Action action) {
     return {};
 }
 
-QKeySequence OrderCardDelegate::shortcut(Action action) {
+shortcuts::Id OrderCardDelegate::shortcut(Action action) {
     switch (action) {
         case Action::Deliver:
-            return QKeySequence(Qt::ALT | Qt::Key_L);
+            return shortcuts::Id::DeliverOrder;
         case Action::DeliverWithReturn:
-            return QKeySequence(Qt::ALT | Qt::Key_R);
+            return shortcuts::Id::DeliverOrderWithReturn;
         case Action::Cancel:
-            return QKeySequence(Qt::ALT | Qt::Key_A);
+            return shortcuts::Id::CancelOrder;
     }
-    return {};
+    return shortcuts::Id::DeliverOrder;
 }
 
 QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -189,15 +189,9 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                  OrderListModel::subtitle(order));
 
     painter->setFont(constants::font(14, QFont::Medium));
-    const bool disabled = isInFlight(order);
     for (Action action : kActions) {
         const auto rect = buttonRect(option.rect, order, action);
         if (!rect) continue;
-        if (disabled) {
-            painter->setPen(constants::kFieldGrey.darker(130));
-            painter->drawText(*rect, Qt::AlignCenter, label(action));
-            continue;
-        }
         if (m_hoverIndex == index && m_hoverAction == action) {
             QColor wash = actionColor(action);
             wash.setAlpha(28);
@@ -209,10 +203,6 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawText(*rect, Qt::AlignCenter, label(action));
     }
     painter->restore();
-}
-
-bool OrderCardDelegate::isInFlight(const Order& order) const {
-    return order.id && m_inFlight.contains(*order.id);
 }
 
 bool OrderCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -236,7 +226,7 @@ bool OrderCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QS
             if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
                 return false;
             if (const auto action = actionAt(option.rect, order, mouse->position().toPoint())) {
-                if (!isInFlight(order)) emit actionRequested(index, *action);
+                emit actionRequested(index, *action);
             } else if (cardRect(option.rect).contains(mouse->position().toPoint())) {
                 emit openRequested(index);
             }
@@ -252,10 +242,7 @@ bool OrderCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const OrderListModel* model = modelOf(index);
     if (model && event->type() == QEvent::ToolTip) {
         if (const auto action = actionAt(option.rect, model->orderAt(index.row()), event->pos())) {
-            QToolTip::showText(event->globalPos(),
-                               label(*action) + QStringLiteral(" (") +
-                                   shortcut(*action).toString(QKeySequence::NativeText) + QLatin1Char(')'),
-                               view);
+            QToolTip::showText(event->globalPos(), shortcuts::tip(label(*action), shortcut(*action)), view);
             return true;
         }
         QToolTip::showText(event->globalPos(), QStringLiteral("Voir le détail (Entrée)"), view);

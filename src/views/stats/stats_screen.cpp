@@ -12,6 +12,7 @@
 #include "views/components/popup_menu.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
 #include "views/constants.h"
 #include "views/stats/stats_charts.h"
 
@@ -25,7 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <utility>
 
 namespace {
@@ -62,26 +62,6 @@ QLabel* sectionTitle(const QString& text) {
     return label;
 }
 
-// Stand-ins for a list not in yet: its section is hidden, and the figures of the other one do not
-// depend on it.
-const OrderIndex& noOrders() {
-    static const std::shared_ptr<const OrderIndex> empty = OrderIndex::build({});
-    return *empty;
-}
-
-const TransactionIndex& noTransactions() {
-    static const std::shared_ptr<const TransactionIndex> empty = TransactionIndex::build({});
-    return *empty;
-}
-
-bool ordersIn() {
-    return orderProvider().state().hasData() && orderProvider().index();
-}
-
-bool transactionsIn() {
-    return transactionProvider().state().hasData() && transactionProvider().index();
-}
-
 // Built outside the coroutine: GCC 12 cannot take a braced list of records inside one.
 QList<PopupMenuItem> filterEntries() {
     return {{QStringLiteral("Toutes"), QStringLiteral("all")},
@@ -103,8 +83,7 @@ StatsScreen::StatsScreen(QWidget* parent)
     layout->addWidget(_pages, 1);
 
     // F5 also works on the error page, which has no title bar.
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* refresh = shortcuts::add(shortcuts::Id::Reload, this, Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, &StatsScreen::_reload);
 
     connect(&orderProvider(), &Notifier::changed, this, &StatsScreen::_redraw);
@@ -125,7 +104,8 @@ QWidget* StatsScreen::_buildErrorPage() {
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setFlat(true);
     retry->setCursor(Qt::PointingHandCursor);
-    retry->setToolTip(QStringLiteral("Recharger les commandes et les transactions (F5)"));
+    retry->setToolTip(
+        shortcuts::tip(QStringLiteral("Recharger les commandes et les transactions"), shortcuts::Id::Reload));
     retry->setFont(constants::font(15, QFont::Medium));
     retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
                              .arg(constants::kBrandOrange.name()));
@@ -140,14 +120,14 @@ QWidget* StatsScreen::_buildStatsPage() {
     page->setObjectName(QStringLiteral("statsPage"));
     QVBoxLayout* layout = screen_frame::screenLayout(page);
     QWidget* bar = screen_frame::addTopBar(page, layout, {.title = QStringLiteral("Statistiques")});
-    auto* refresh =
-        barButton("refreshButton", QStringLiteral("refresh"), {}, QStringLiteral("Actualiser (F5)"));
+    auto* refresh = barButton("refreshButton", QStringLiteral("refresh"), {},
+                              shortcuts::tip(QStringLiteral("Actualiser"), shortcuts::Id::Reload));
     connect(refresh, &QToolButton::clicked, this, &StatsScreen::_reload);
     screen_frame::addTopBarAction(bar, refresh);
-    _exportButton = barButton("exportButton", QStringLiteral("file_download"), QStringLiteral("Exporter"),
-                              QStringLiteral("Exporter la période en CSV"));
-    connect(_exportButton, &QToolButton::clicked, this, [this] { _export(); });
-    screen_frame::addTopBarAction(bar, _exportButton);
+    auto* exportButton = barButton("exportButton", QStringLiteral("file_download"),
+                                   QStringLiteral("Exporter"), QStringLiteral("Exporter la période en CSV"));
+    connect(exportButton, &QToolButton::clicked, this, [this] { _export(); });
+    screen_frame::addTopBarAction(bar, exportButton);
     _filterButton = barButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer"),
                               QStringLiteral("Choisir la période"));
     connect(_filterButton, &QToolButton::clicked, this, [this] { _openFilterMenu(); });
@@ -160,10 +140,8 @@ QWidget* StatsScreen::_buildStatsPage() {
     _heading->setObjectName(QStringLiteral("heading"));
     _heading->setFont(constants::font(16, QFont::DemiBold));
     column->addWidget(_heading);
-    QVBoxLayout* sales = nullptr;
-    _salesFigures =
-        _buildSection(column, QStringLiteral("Résumé des ventes"), "sales", &_salesSpinner, &sales);
-    sales->addWidget(_buildStatCard(Orders, QStringLiteral("Commandes Totales")));
+    column->addWidget(sectionTitle(QStringLiteral("Résumé des ventes")));
+    column->addWidget(_buildStatCard(Orders, QStringLiteral("Commandes Totales")));
 
     _smallCardsRow = new QWidget;
     _smallCardsRow->setObjectName(QStringLiteral("smallCards"));
@@ -182,15 +160,13 @@ QWidget* StatsScreen::_buildStatsPage() {
         _smallCards.append(card);
     }
     _smallCardsRow->installEventFilter(this);
-    sales->addWidget(_smallCardsRow);
+    column->addWidget(_smallCardsRow);
 
-    sales->addWidget(_buildStatCard(Revenue, QStringLiteral("Revenu Total")));
-    sales->addWidget(_buildStatCard(Menus, QStringLiteral("Menus Préparés")));
-    QVBoxLayout* purchases = nullptr;
-    _purchasesFigures = _buildSection(column, QStringLiteral("Résumé des achats"), "purchases",
-                                      &_purchasesSpinner, &purchases);
-    purchases->addWidget(_buildStatCard(Purchases, QStringLiteral("Total Achats")));
-    purchases->addWidget(_buildStatCard(PurchasedLines, QStringLiteral("Produits Achetés")));
+    column->addWidget(_buildStatCard(Revenue, QStringLiteral("Revenu Total")));
+    column->addWidget(_buildStatCard(Menus, QStringLiteral("Menus Préparés")));
+    column->addWidget(sectionTitle(QStringLiteral("Résumé des achats")));
+    column->addWidget(_buildStatCard(Purchases, QStringLiteral("Total Achats")));
+    column->addWidget(_buildStatCard(PurchasedLines, QStringLiteral("Produits Achetés")));
     column->addSpacing(16);
     _charts = new StatsCharts;
     connect(_charts, &StatsCharts::shown, this, [this] {
@@ -199,22 +175,6 @@ QWidget* StatsScreen::_buildStatsPage() {
     column->addWidget(_charts);
     column->addStretch(1);
     return page;
-}
-
-QWidget* StatsScreen::_buildSection(QVBoxLayout* column, const QString& title, const char* name,
-                                    QWidget** spinner, QVBoxLayout** figures) {
-    column->addWidget(sectionTitle(title));
-    *spinner = new ProgressIndicator;
-    (*spinner)->setObjectName(QLatin1String(name) + QStringLiteral("Spinner"));
-    (*spinner)->hide();
-    column->addWidget(*spinner, 0, Qt::AlignHCenter);
-    auto* section = new QWidget;
-    section->setObjectName(QLatin1String(name) + QStringLiteral("Figures"));
-    *figures = new QVBoxLayout(section);
-    (*figures)->setContentsMargins(0, 0, 0, 0);
-    (*figures)->setSpacing(column->spacing());
-    column->addWidget(section);
-    return section;
 }
 
 QWidget* StatsScreen::_buildStatCard(Figure figure, const QString& title) {
@@ -278,7 +238,10 @@ void StatsScreen::_reload() {
 void StatsScreen::_redraw() {
     const OrderNotifier& orders = orderProvider();
     const TransactionNotifier& transactions = transactionProvider();
-    // An error is told at once, without waiting for the other list.
+    if (orders.state().isLoading() || transactions.state().isLoading()) {
+        _pages->setCurrentWidget(_loadingPage);
+        return;
+    }
     if (orders.state().hasError() || transactions.state().hasError()) {
         const QString error =
             orders.state().hasError() ? orders.state().error() : transactions.state().error();
@@ -286,27 +249,14 @@ void StatsScreen::_redraw() {
         _pages->setCurrentWidget(_errorPage);
         return;
     }
-    const bool sales = ordersIn();
-    const bool purchases = transactionsIn();
-    if (!sales && !purchases) {
-        _pages->setCurrentWidget(_loadingPage);
-        return;
-    }
-    _salesFigures->setVisible(sales);
-    _salesSpinner->setVisible(!sales);
-    _charts->setVisible(sales);
-    _purchasesFigures->setVisible(purchases);
-    _purchasesSpinner->setVisible(!purchases);
-    _exportButton->setEnabled(sales && purchases);
     _pages->setCurrentWidget(_statsPage);
     _redrawFigures();
 }
 
 void StatsScreen::_redrawFigures() {
-    if (_pages->currentWidget() != _statsPage) return;
-    const OrderIndex* orders = ordersIn() ? orderProvider().index() : &noOrders();
-    const TransactionIndex* transactions =
-        transactionsIn() ? transactionProvider().index() : &noTransactions();
+    const OrderIndex* orders = orderProvider().index();
+    const TransactionIndex* transactions = transactionProvider().index();
+    if (!orders || !transactions || _pages->currentWidget() != _statsPage) return;
     _heading->setText(_period.heading());
     _figures = StatsFigures::of(*orders, *transactions, _period.span());
     const auto& sales = _figures.orders;
@@ -327,14 +277,10 @@ void StatsScreen::_redrawFigures() {
 }
 
 void StatsScreen::_redrawCharts() {
-    _charts->setStatuses(_figures.orders);
-    // The bars put revenue and purchases on one scale: they wait for both lists.
-    if (!ordersIn() || !transactionsIn()) {
-        _charts->setBuckets({}, stats::Grouping::Day);
-        return;
-    }
     const OrderIndex* orders = orderProvider().index();
     const TransactionIndex* transactions = transactionProvider().index();
+    if (!orders || !transactions) return;
+    _charts->setStatuses(_figures.orders);
     if (_period.mode == StatsPeriod::Mode::All) {
         stats::Grouping grouping = stats::Grouping::Day;
         const QList<StatsBucket> bars = stats::allTimeBuckets(*orders, *transactions, &grouping);
@@ -378,9 +324,9 @@ QCoro::Task<> StatsScreen::_openFilterMenu() {
 }
 
 QCoro::Task<> StatsScreen::_export() {
-    if (!ordersIn() || !transactionsIn()) co_return;
     const OrderIndex* orders = orderProvider().index();
     const TransactionIndex* transactions = transactionProvider().index();
+    if (!orders || !transactions) co_return;
     // Every day of a chosen period, whatever the charts' grouping: a spreadsheet sums weeks by itself.
     // All time has a row per day that has data, so that a stray old stamp adds one row, not thousands.
     QList<StatsBucket> table;

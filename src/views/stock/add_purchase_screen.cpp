@@ -12,6 +12,7 @@
 #include "views/components/primary_button.h"
 #include "views/components/pull_to_refresh.h"
 #include "views/components/screen_frame.h"
+#include "views/components/shortcuts.h"
 #include "views/components/snack_bar.h"
 #include "views/components/toggle_switch.h"
 #include "views/constants.h"
@@ -97,13 +98,8 @@ AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
     layout->addLayout(_split, 1);
 
     // Saving from anywhere on the screen.
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
-          QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { savePurchase(); });
-    }
+    connect(shortcuts::add(shortcuts::Id::SavePurchase, this, Qt::WidgetWithChildrenShortcut),
+            &QShortcut::activated, this, [this] { savePurchase(); });
 
     guardLeaving(
         this, [this] { return !_rows.isEmpty(); },
@@ -234,7 +230,8 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
         new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("shopping_bag"), constants::kWhite),
                                          QStringLiteral("Enregistrer l'Achat"), 17, 600));
     _saveButton->setObjectName(QStringLiteral("saveButton"));
-    _saveButton->button()->setToolTip(QStringLiteral("Enregistrer l'achat (Ctrl+S)"));
+    _saveButton->button()->setToolTip(
+        shortcuts::tip(QStringLiteral("Enregistrer l'achat"), shortcuts::Id::SavePurchase));
     connect(_saveButton, &BusyButton::clicked, this, [this] { savePurchase(); });
     column->addWidget(_saveButton);
     return panel;
