@@ -3,8 +3,11 @@
 #include "platform/connectivity_monitor_system.h"
 #include "platform/diagnostics_log.h"
 #include "platform/keychain_secret_store.h"
+#include "platform/private_folder.h"
+#include "platform/qt_translations.h"
 #include "platform/run_marker.h"
 #include "platform/settings_preferences.h"
+#include "platform/temp_directory.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
@@ -14,6 +17,7 @@
 #include "views/navigator.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -55,7 +59,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Mestiva"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(mestiva::kVersion));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(mestiva::kApplicationId));
-    // Qt's locale data (French month and day names included) is built in: nothing to load first.
+    // Qt's locale data (French month and day names included) is built in; its dialogs' and menus'
+    // texts are not.
+    installQtTranslations();
+    private_folder::removeOlderThan(TempDirectory::current().path(),
+                                    QDateTime::currentDateTime().addDays(-kHandedFileDays));
 
     // First, so that the log sees all that follows, the client's requests included.
     DiagnosticsLog log(DiagnosticsLog::defaultFolder());

@@ -1,6 +1,7 @@
 #include "platform/temp_directory.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 
@@ -18,5 +19,6 @@ void TempDirectory::setCurrent(const TempDirectory* directory) {
 }
 
 QString SystemTempDirectory::path() const {
-    return QDir::tempPath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("receipts"));
 }

@@ -39,8 +39,10 @@ protected:
         load();
     }
 
-    QCoro::Task<> load() {
-        setState(State::loading());
+    // `keepShown`: the list in hand stays published until the answer replaces it, so that a reload
+    // after a change made here does not blank the screens.
+    QCoro::Task<> load(bool keepShown = false) {
+        if (!keepShown || !m_state.hasData()) setState(State::loading());
         // The container may destroy the holder while the request runs.
         QPointer<Notifier> self(this);
         std::optional<State> outcome;
@@ -63,6 +65,17 @@ protected:
         }
         if (!self) co_return;
         setState(std::move(*outcome), std::move(extra));
+    }
+
+    // Replaces item `row` of the published list and its Extra in place and tells the watchers; the
+    // list is not copied when the holder is its only owner.
+    void replaceItem(qsizetype row, T item, Extra extra) {
+        if (!m_state.hasData() || row < 0 || row >= m_state.data().size()) return;
+        QList<T> list = std::move(m_state).takeData();
+        list[row] = std::move(item);
+        m_state = State::fromData(std::move(list));
+        m_extra = std::move(extra);
+        emit changed();
     }
 
 private:

@@ -98,22 +98,35 @@ std::shared_ptr<const OrderIndex> OrderIndex::build(const QList<Order>& orders) 
     CreationStampReader stamps;
     for (std::size_t row = 0; row < count; ++row) {
         const Order& order = orders[static_cast<qsizetype>(row)];
-        index->m_status[row] = static_cast<std::uint8_t>(statusOf(order.statut));
-        const CreationStamp stamp = stamps.read(order.createdAt);
-        index->m_localDay[row] = stamp.localDay;
-        index->m_instant[row] = stamp.instant;
-        index->m_totalCents[row] = cents(order.totalAmount);
-        double quantity = 0;
-        if (order.orderItems) {
-            for (const OrderItem& item : *order.orderItems) quantity += finiteOrZero(item.quantity);
-        }
-        index->m_quantity[row] = quantity;
-        index->m_searchText[row] = searchedText(order);
+        index->fillRow(row, order, stamps);
         if (order.id && !index->m_rowOfId.contains(*order.id))
             index->m_rowOfId.insert(*order.id, static_cast<qsizetype>(row));
     }
     index->buildRunningSums();
     return index;
+}
+
+std::shared_ptr<const OrderIndex> OrderIndex::patched(qsizetype row, const Order& order) const {
+    auto index = std::make_shared<OrderIndex>(*this);
+    CreationStampReader stamps;
+    index->fillRow(static_cast<std::size_t>(row), order, stamps);
+    index->m_wholeMenus = true;
+    index->buildRunningSums();
+    return index;
+}
+
+void OrderIndex::fillRow(std::size_t row, const Order& order, CreationStampReader& stamps) {
+    m_status[row] = static_cast<std::uint8_t>(statusOf(order.statut));
+    const CreationStamp stamp = stamps.read(order.createdAt);
+    m_localDay[row] = stamp.localDay;
+    m_instant[row] = stamp.instant;
+    m_totalCents[row] = cents(order.totalAmount);
+    double quantity = 0;
+    if (order.orderItems) {
+        for (const OrderItem& item : *order.orderItems) quantity += finiteOrZero(item.quantity);
+    }
+    m_quantity[row] = quantity;
+    m_searchText[row] = searchedText(order);
 }
 
 void OrderIndex::buildRunningSums() {

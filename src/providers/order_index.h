@@ -38,6 +38,9 @@ public:
     };
 
     [[nodiscard]] static std::shared_ptr<const OrderIndex> build(const QList<Order>& orders);
+    // This index with row `row` describing `order` instead: only that order is read, then the
+    // running sums are summed again (no list is parsed or re-read).
+    [[nodiscard]] std::shared_ptr<const OrderIndex> patched(qsizetype row, const Order& order) const;
 
     [[nodiscard]] qsizetype size() const { return static_cast<qsizetype>(m_status.size()); }
     // The exact status value; a value in another case or spelling is Other.
@@ -80,6 +83,8 @@ private:
     std::vector<double> m_quantity;
     std::vector<QString> m_searchText;
     QHash<qint64, qsizetype> m_rowOfId;
+
+    void fillRow(std::size_t row, const Order& order, CreationStampReader& stamps);
 
     // Sorted by creation instant, one more entry than rows: the sums of the rows before each one.
     void buildRunningSums();

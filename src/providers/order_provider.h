@@ -17,6 +17,12 @@ public:
 
     // Completes once this load has published its outcome.
     QCoro::Task<> getAllOrders() { return load(); }
+    // A reload that keeps the shown list until its answer replaces it: after a change made here.
+    QCoro::Task<> reconcile() { return load(true); }
+
+    // Puts `order` in place of the shown order with its id, in the list and its index, without a
+    // reload; false when the shown list does not hold that id.
+    bool patchOrder(const Order& order);
 
     [[nodiscard]] static Loader defaultLoader();
 };

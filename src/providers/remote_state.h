@@ -29,6 +29,8 @@ public:
 
     // Only meaningful while hasData().
     [[nodiscard]] const T& data() const { return *m_data; }
+    // Moves the data out; only meaningful while hasData().
+    [[nodiscard]] T takeData() && { return std::move(*m_data); }
     // Empty unless hasError().
     [[nodiscard]] QString error() const { return m_error.value_or(QString()); }
 

@@ -38,6 +38,15 @@ QCoro::Task<> UserNotifier::build() {
             co_return;
         }
     }
+    // Without a token nobody is signed in yet (the sign-in stores it after handing over the user):
+    // asking the backend could only be refused, and its answer would overwrite the new user.
+    const QString token = co_await base_service::getToken();
+    if (!self) co_return;
+    if (token.isEmpty()) {
+        m_building = false;
+        setState(State::fromData(m_userSetWhileBuilding));
+        co_return;
+    }
     const std::optional<User> fetched = co_await fetchUser();
     if (!self) co_return;
     m_building = false;

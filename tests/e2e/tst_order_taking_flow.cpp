@@ -70,6 +70,39 @@ public:
         return form;
     }
     void snap(const char* name) { testing::screenshot(&window(), QLatin1String(name)); }
+    // Opens the bus form and, from the keyboard, picks the first company's first vehicle, names the
+    // collector and picks the first destination; the seats field is next. Null when a step fails.
+    BusCmdScreen* startBusOrder(const QString& collector) {
+        auto* bus = openForm<BusCmdScreen>("busCard");
+        if (!bus) return nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(); },
+                15000))
+            return nullptr;
+        if (!QTest::qWaitFor([&] {
+                return QApplication::focusWidget() ==
+                       bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField"));
+            }))
+            return nullptr;
+        key(Qt::Key_Return);
+        const auto companyFocused = [] {
+            QWidget* focus = QApplication::focusWidget();
+            return qobject_cast<CompanyCard*>(focus ? focus->parentWidget() : nullptr) != nullptr;
+        };
+        if (!QTest::qWaitFor(companyFocused, 15000)) return nullptr;
+        key(Qt::Key_Return);
+        snap("vehicle-picker");
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return navigator->top() == bus && bus->selectedVehiculeId() != 0; }))
+            return nullptr;
+        keys(collector);
+        key(Qt::Key_Return);
+        key(Qt::Key_Down);  // the first destination
+        if (!bus->selectedRoute()) return nullptr;
+        key(Qt::Key_Tab);
+        return bus;
+    }
     [[nodiscard]] QString snackBar() const {
         const auto* text =
             const_cast<Counter*>(this)->window().findChild<QLabel*>(QStringLiteral("snackBarText"));
@@ -102,27 +135,8 @@ private slots:
     void frozenBackendDuringSave() {
         Counter counter(m_server.baseUrl());
         QVERIFY(counter.signedIn());
-        auto* bus = counter.openForm<BusCmdScreen>("busCard");
+        BusCmdScreen* bus = counter.startBusOrder(QStringLiteral("Gel E2E"));
         QVERIFY(bus);
-        QTRY_VERIFY_WITH_TIMEOUT(bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(),
-                                 15000);
-        QTRY_COMPARE(QApplication::focusWidget(),
-                     bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
-        Counter::key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<CompanyCard*>(QApplication::focusWidget()
-                                                                ? QApplication::focusWidget()->parentWidget()
-                                                                : nullptr),
-                                 15000);
-        Counter::key(Qt::Key_Return);
-        Counter::key(Qt::Key_Down);
-        Counter::key(Qt::Key_Return);
-        QTRY_COMPARE(counter.navigator->top(), bus);
-        QTRY_VERIFY(bus->selectedVehiculeId() != 0);
-        Counter::keys(QStringLiteral("Gel E2E"));
-        Counter::key(Qt::Key_Return);
-        Counter::key(Qt::Key_Down);
-        QVERIFY(bus->selectedRoute());
-        Counter::key(Qt::Key_Tab);
         Counter::key(Qt::Key_Return);
         Counter::keys(QStringLiteral("05"));
         Counter::key(Qt::Key_Return);
@@ -165,28 +179,8 @@ private slots:
         Counter counter(m_server.baseUrl());
         QVERIFY(counter.signedIn());
 
-        auto* bus = counter.openForm<BusCmdScreen>("busCard");
+        BusCmdScreen* bus = counter.startBusOrder(QStringLiteral("Moussa E2E"));
         QVERIFY(bus);
-        QTRY_VERIFY_WITH_TIMEOUT(bus->findChild<QComboBox*>(QStringLiteral("destinationBox"))->isVisible(),
-                                 15000);
-        QTRY_COMPARE(QApplication::focusWidget(),
-                     bus->findChild<QLineEdit*>(QStringLiteral("vehiculeField")));
-        Counter::key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<CompanyCard*>(QApplication::focusWidget()
-                                                                ? QApplication::focusWidget()->parentWidget()
-                                                                : nullptr),
-                                 15000);
-        Counter::key(Qt::Key_Return);
-        counter.snap("vehicle-picker");
-        Counter::key(Qt::Key_Down);
-        Counter::key(Qt::Key_Return);
-        QTRY_COMPARE(counter.navigator->top(), bus);
-        QTRY_VERIFY(bus->selectedVehiculeId() != 0);
-        Counter::keys(QStringLiteral("Moussa E2E"));
-        Counter::key(Qt::Key_Return);
-        Counter::key(Qt::Key_Down);  // the first destination
-        QVERIFY(bus->selectedRoute());
-        Counter::key(Qt::Key_Tab);
         Counter::key(Qt::Key_Return);
         Counter::keys(QStringLiteral("01, 02"));
         Counter::key(Qt::Key_Return);

@@ -60,8 +60,12 @@ public:
         return QTest::qWaitFor(
             [&] {
                 auto* stats = qobject_cast<StatsScreen*>(master->currentTabScreen());
-                return stats && stats->findChild<QStackedWidget*>()->currentWidget()->objectName() ==
-                                    QStringLiteral("statsPage");
+                // Each section shows when its own list is in: wait for both.
+                return stats &&
+                       stats->findChild<QStackedWidget*>()->currentWidget()->objectName() ==
+                           QStringLiteral("statsPage") &&
+                       stats->findChild<QWidget*>(QStringLiteral("salesFigures"))->isVisible() &&
+                       stats->findChild<QWidget*>(QStringLiteral("purchasesFigures"))->isVisible();
             },
             15000);
     }

@@ -172,7 +172,7 @@ private slots:
         QTRY_VERIFY(!preview);
     }
 
-    // The desktop share puts the file on the real clipboard, as copied files.
+    // The desktop share puts the file, written in the user's own folder, on the real clipboard.
     void shareLeavesTheReceiptOnTheClipboard() {
         ReceiptSession session;
         QWidget window;
@@ -181,7 +181,14 @@ private slots:
         waitFor(receipt::shareTransaction(personalOrder(), &window));
         QTRY_VERIFY(window.findChild<QDialog*>(QStringLiteral("shareDialog")));
 
-        const QString path = QDir(TempDirectory::current().path()).filePath(QStringLiteral("order_58.pdf"));
+        // In a folder of the user's own, readable by the user alone.
+        const QString folder = TempDirectory::current().path();
+        QVERIFY2(folder.startsWith(m_home.path() + u'/'), qPrintable(folder));
+        QCOMPARE(QFileInfo(folder).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        const QString path = QDir(folder).filePath(QStringLiteral("order_58.pdf"));
+        QCOMPARE(QFileInfo(path).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("%PDF"));

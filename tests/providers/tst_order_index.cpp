@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <numeric>
 
 namespace {
 
@@ -150,6 +151,54 @@ private slots:
             QCOMPARE(index->rowOf(id).value_or(-1), first);
         }
         QCOMPARE(index->rowOf(1000), std::nullopt);
+    }
+
+    // One order replaced in place reads as a list built afresh with it: rows, counts, revenue,
+    // quantities and search, over every span.
+    void patchedRowAgreesWithARebuild_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("statut");
+        QTest::newRow("waiting to delivered") << 0 << "delivered";
+        QTest::newRow("waiting to cancelled, no stamp") << 7 << "cancelled";
+        QTest::newRow("delivered back to waiting") << 9 << "waiting";
+        QTest::newRow("unknown spelling to delivered") << 33 << "delivered";
+    }
+    void patchedRowAgreesWithARebuild() {
+        QFETCH(int, row);
+        QFETCH(QString, statut);
+        QList<Order> orders = mixedOrders();
+        for (qsizetype i = 0; i < orders.size(); ++i) orders[i].totalAmount = QString::number(100 * (i + 1));
+        const auto before = OrderIndex::build(orders);
+        orders[row].statut = statut;
+        orders[row].orderRef = QStringLiteral("CMD-Été");
+        OrderItem line;
+        line.quantity = QStringLiteral("2.5");
+        orders[row].orderItems = QList<OrderItem>{line};
+        const auto patched = before->patched(row, orders[row]);
+        const auto rebuilt = OrderIndex::build(orders);
+
+        for (auto status :
+             {OrderIndex::Status::Waiting, OrderIndex::Status::Delivered, OrderIndex::Status::Cancelled})
+            for (qint32 day : {OrderIndex::kNoDay, static_cast<qint32>(QDate(2024, 5, 2).toJulianDay())})
+                QCOMPARE(patched->rows(status, day), rebuilt->rows(status, day));
+        const QList<std::optional<InstantSpan>> spans{
+            std::nullopt, InstantSpan{QDateTime(QDate(2024, 5, 2), QTime(0, 0)).toMSecsSinceEpoch(),
+                                      QDateTime(QDate(2024, 5, 3), QTime(0, 0)).toMSecsSinceEpoch()}};
+        for (const auto& span : spans) {
+            const auto a = patched->figures(span);
+            const auto b = rebuilt->figures(span);
+            QCOMPARE(a.orders, b.orders);
+            QCOMPARE(a.waiting, b.waiting);
+            QCOMPARE(a.delivered, b.delivered);
+            QCOMPARE(a.cancelled, b.cancelled);
+            QVERIFY(a.revenue == b.revenue);
+            QCOMPARE(a.menus, b.menus);
+        }
+        QList<qsizetype> all(orders.size());
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(patched->search(all, QStringLiteral("ete")), (QList<qsizetype>{row}));
+        // The index it came from is left as it was, for whoever still reads it.
+        QCOMPARE(before->search(all, QStringLiteral("ete")), QList<qsizetype>{});
     }
 
     void amountsReadOrCountZero() {

@@ -95,6 +95,7 @@ private slots:
         QFETCH(std::optional<QString>, failure);
 
         TestBackend backend;
+        backend.setToken(QStringLiteral("secret"));
         if (!stored.isNull()) backend.setUser(stored);
         backend.server().setDefaultAnswer(answer);
         ProviderScope scope;
@@ -132,6 +133,7 @@ private slots:
 
     void buildResultComesAfterAnInterleavedSetUser() {
         TestBackend backend;
+        backend.setToken(QStringLiteral("secret"));
         backend.server().setDefaultAnswer(ScriptedAnswer::hang());
         ProviderScope scope;
 
@@ -145,6 +147,7 @@ private slots:
 
     void signInDuringAFailingBuildIsKept() {
         TestBackend backend;
+        backend.setToken(QStringLiteral("secret"));
         backend.server().setDefaultAnswer(ScriptedAnswer::hang());
         ProviderScope scope;
 
@@ -154,6 +157,31 @@ private slots:
         backend.server().answerPending(0, ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
         QTRY_COMPARE(log.states().size(), 3);
         QCOMPARE(log.states(), (QStringList{"user:Binta", "error:" + errors::kUnauthorized, "user:Binta"}));
+    }
+
+    void withoutATokenNothingIsAsked_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("nothing stored") << QString() << false;
+        QTest::newRow("stale user without token") << kStoredAwa << false;
+        // The sign-in hands the user over before its token is stored.
+        QTest::newRow("signing in") << QString() << true;
+    }
+
+    void withoutATokenNothingIsAsked() {
+        QFETCH(QString, stored);
+        QFETCH(bool, signIn);
+        TestBackend backend;
+        if (!stored.isNull()) backend.setUser(stored);
+        ProviderScope scope;
+
+        UserNotifier& holder = userProvider();
+        if (signIn) holder.setUser(user(2, "Binta"));
+        QTRY_VERIFY(!holder.state().isLoading());
+        QTest::qWait(20);
+        QCOMPARE(describe(holder.state()), signIn ? QStringLiteral("user:Binta") : QStringLiteral("no user"));
+        QVERIFY(backend.server().requests().isEmpty());
+        QCOMPARE(holder.takeRefreshFailure(), std::nullopt);
     }
 
     void laterOperations() {

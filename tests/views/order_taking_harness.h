@@ -3,6 +3,7 @@
 // makes on them: pick a chip, type, press, read the cart.
 #include "views/account_screens_harness.h"
 
+#include "providers/order_provider.h"
 #include "views/components/form_field.h"
 #include "views/components/primary_button.h"
 #include "views/constants.h"
@@ -96,6 +97,13 @@ public:
         return titles;
     }
     [[nodiscard]] QList<RecordedRequest> posts() { return window.requestsTo("/api/orders"); }
+    // The order list in hand, as the orders tab would hold it; then its reloads hang, so that what
+    // the holder shows while one runs can be seen.
+    void holdOrderListReloads() {
+        (void)orderProvider();
+        QTRY_VERIFY(orderProvider().state().hasData());
+        window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
+    }
     [[nodiscard]] static Json body(const RecordedRequest& request) {
         return Json::parse(request.body.toStdString());
     }

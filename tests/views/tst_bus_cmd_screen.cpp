@@ -197,6 +197,7 @@ private slots:
         f.fill();
         const QString vehiculeText = f.vehicule()->text();
         QCOMPARE(vehiculeText, QStringLiteral("Bus - DK-2345-AB - Sprinter"));
+        f.holdOrderListReloads();
         const int ordersLoads = static_cast<int>(f.window.requestsTo("/api/orders/3").size());
         Fixture::save(f.screen);
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
@@ -222,7 +223,9 @@ private slots:
                                {"route_id", "5"},
                                {"collector_name", "Moussa"}};
         QCOMPARE(Fixture::body(f.posts().at(0)).dump(), expected.dump());
+        // The order list reloads behind the message and stays shown meanwhile.
         QTRY_VERIFY(f.window.requestsTo("/api/orders/3").size() > ordersLoads);
+        QVERIFY(orderProvider().state().hasData());
         // Kept for the next order of the same bus; the rest is emptied.
         QCOMPARE(f.vehicule()->text(), vehiculeText);
         QCOMPARE(field(f.screen, "collectorField")->text(), QStringLiteral("Moussa"));

@@ -67,9 +67,9 @@ Json personalOrder(int id, const char* ref, const char* statut, Json createdAt) 
 }
 
 // The clock says 2 May 2024, 20:00 in Lagos (UTC+1).
-QByteArray ordersAnswer() {
+QByteArray ordersAnswer(const char* firstStatut = "waiting") {
     const Json orders = Json::array({
-        busOrder(1, "CMD-1", "waiting", "2024-05-02T09:15:00.000000Z"),
+        busOrder(1, "CMD-1", firstStatut, "2024-05-02T09:15:00.000000Z"),
         personalOrder(2, "CMD-2", "waiting",
                       "2024-05-01T23:30:00.000000Z"),  // 1 May in UTC, 2 May at 00:30 in Lagos
         personalOrder(3, "CMD-3", "waiting", "2024-05-01 23:30:00"),
@@ -131,6 +131,14 @@ public:
         const auto rect = buttonOf(ref, action);
         QVERIFY(rect);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect->center());
+    }
+    // CMD-1 delivered with "Oui", its request held by the server.
+    void holdDeliveryOfTheFirstOrder() {
+        window.server().setRoute("POST", "/api/orders/1/update-statut", ScriptedAnswer::hang());
+        press(QStringLiteral("CMD-1"), Action::Deliver);
+        QTRY_VERIFY(window.openDialog());
+        QVERIFY(window.answerDialog(QStringLiteral("Oui")));
+        QTRY_COMPARE(window.server().pendingCount(), 1);
     }
     void chip(const QString& label) {
         QTest::mouseClick(screen->findChild<ChoiceChip*>(QStringLiteral("chip ") + label), Qt::LeftButton);
@@ -278,9 +286,72 @@ private slots:
                                                                 : QByteArray(R"({"statut":"delivered"})"));
         const bool success = status == 200;
         QCOMPARE(f.window.snackBarTextColor(), success ? constants::kGreen : constants::kRed);
-        // One reload, finished before the message, only after a success.
-        QCOMPARE(f.ordersRequests(), loadsBefore + (success ? 1 : 0));
-        QCOMPARE(f.listedRefs().contains(QStringLiteral("CMD-1")), true);
+        // One reload behind the message, only after a success; it still lists the order as waiting,
+        // and wins.
+        QTRY_COMPARE(f.ordersRequests(), loadsBefore + (success ? 1 : 0));
+        QTRY_COMPARE(f.listedRefs().contains(QStringLiteral("CMD-1")), true);
+    }
+
+    // The card moves with the message, before the reload answers; then the reload decides.
+    void confirmedChangeMovesTheCardBeforeTheReload_data() {
+        QTest::addColumn<QString>("reloaded");
+        QTest::addColumn<QStringList>("waiting");
+        QTest::addColumn<QStringList>("delivered");
+        QTest::newRow("reload agrees")
+            << "delivered" << QStringList{"CMD-2"} << QStringList{"CMD-1", "CMD-7"};
+        QTest::newRow("reload disagrees")
+            << "waiting" << QStringList{"CMD-1", "CMD-2"} << QStringList{"CMD-7"};
+    }
+    void confirmedChangeMovesTheCardBeforeTheReload() {
+        QFETCH(QString, reloaded);
+        QFETCH(QStringList, waiting);
+        QFETCH(QStringList, delivered);
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/orders/1/update-statut",
+                                   ScriptedAnswer::json(200, R"({"message":"Livrée","order":{"id":1}})"));
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
+        f.press("CMD-1", Action::Deliver);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Oui")));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Livrée"));
+        QCOMPARE(f.listedRefs(), (QStringList{"CMD-2"}));
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        // The held reload leaves the patched list on screen, in every filter.
+        f.chip(QStringLiteral("Livré"));
+        QCOMPARE(f.listedRefs(), (QStringList{"CMD-1", "CMD-7"}));
+        QCOMPARE(f.model()->orderAt(f.rowOf(QStringLiteral("CMD-1"))).statut, QStringLiteral("delivered"));
+
+        f.window.server().answerPending(
+            0, ScriptedAnswer::json(200, ordersAnswer(reloaded.toLatin1().constData())));
+        QTRY_COMPARE(f.listedRefs(), delivered);
+        f.chip(QStringLiteral("En attente"));
+        QCOMPARE(f.listedRefs(), waiting);
+    }
+
+    // While a change is out, its card refuses a second one, by mouse or shortcut; the others do not.
+    void cardWithAChangeInFlightIsDisabled() {
+        Fixture f;
+        f.holdDeliveryOfTheFirstOrder();
+        QTRY_VERIFY(!f.window.openDialog());
+
+        for (const Action action : {Action::Deliver, Action::Cancel, Action::DeliverWithReturn}) {
+            f.press("CMD-1", action);
+            f.list()->setFocus();
+            f.list()->setCurrentIndex(f.model()->index(f.rowOf(QStringLiteral("CMD-1"))));
+            QTest::keySequence(f.list(), OrderCardDelegate::shortcut(action));
+            QCoreApplication::processEvents();
+            QVERIFY(!f.window.openDialog());
+            QVERIFY(!f.window.window().findChild<ReturnedSeatsSheet*>());
+        }
+        f.press("CMD-2", Action::Deliver);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Non")));
+
+        f.window.server().answerPending(
+            0, ScriptedAnswer::json(200, R"({"message":"Livrée","order":{"id":1,"statut":"delivered"}})"));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Livrée"));
+        QCOMPARE(f.window.requestsTo("/api/orders/1/update-statut").size(), 1);
+        QCOMPARE(f.window.requestsTo("/api/orders/1/return-seats").size(), 0);
     }
 
     void returnedSeats_data() {
@@ -311,7 +382,8 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].body, QByteArray(R"({"statut":"delivered","returned_seats":)") + sent + '}');
         QTRY_VERIFY(!f.window.window().findChild<ReturnedSeatsSheet*>());
-        // The text is still there for the next order.
+        // The text is still there for the next order. The reload puts CMD-1 back among the waiting.
+        QTRY_VERIFY(f.rowOf(QStringLiteral("CMD-1")) >= 0);
         f.press("CMD-1", Action::DeliverWithReturn);
         QTRY_VERIFY(f.window.window().findChild<ReturnedSeatsSheet*>());
         QCOMPARE(field(f.window.window().findChild<ReturnedSeatsSheet*>(), "returnedSeatsField")->text(),
@@ -379,21 +451,17 @@ private slots:
         QTRY_COMPARE(f.ordersRequests(), before + 3);
     }
 
-    // The tab is left while the status request is still out: the reload and the message still come.
+    // The tab is left while the status request is still out: the message and the reload still come.
     void leavingWhileAStatusRequestRunsIsSafe() {
         Fixture f;
-        f.window.server().setRoute("POST", "/api/orders/1/update-statut", ScriptedAnswer::hang());
-        f.press("CMD-1", Action::Deliver);
-        QTRY_VERIFY(f.window.openDialog());
-        QVERIFY(f.window.answerDialog(QStringLiteral("Oui")));
-        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        f.holdDeliveryOfTheFirstOrder();
         const int loadsBefore = f.ordersRequests();
         f.window.navigator().replaceAll(new QWidget);
         QTRY_VERIFY(f.screen.isNull());
         f.window.server().answerPending(
             0, ScriptedAnswer::json(200, R"({"message":"Livrée","order":{"id":1}})"));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Livrée"));
-        QCOMPARE(f.ordersRequests(), loadsBefore + 1);
+        QTRY_COMPARE(f.ordersRequests(), loadsBefore + 1);
     }
 };
 

@@ -179,7 +179,7 @@ private slots:
     }
 
     // The customer's fields stay as sent while the order is out; the message and the empty form come
-    // with the backend's answer, while the lists reload behind.
+    // with the backend's answer, while the lists reload behind and the order list stays shown.
     void successAtTheAnswerWithFieldsFrozenMeanwhile() {
         PersoForm f;
         f.customer();
@@ -187,8 +187,8 @@ private slots:
         f.clickSuggestion(0);
         Fixture::type(f.screen, "commentField", QStringLiteral("sans sel"));
         f.line(QStringLiteral("Bissap"));
+        f.holdOrderListReloads();
         f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
-        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
         f.window.server().setRoute("GET", "/api/addresses/3", ScriptedAnswer::hang());
         f.window.server().clearRequests();
         Fixture::save(f.screen);
@@ -203,6 +203,8 @@ private slots:
         QTRY_VERIFY(!f.window.requestsTo("/api/orders/3").isEmpty() &&
                     !f.window.requestsTo("/api/addresses/3").isEmpty());
         QVERIFY(f.window.server().pendingCount() >= 2);
+        // The order list stays on screen while its reload runs.
+        QVERIFY(orderProvider().state().hasData());
         QVERIFY(f.screen->commandes().isEmpty());
         for (const char* name : {"nameField", "phoneField"}) QVERIFY(field(f.screen, name)->text().isEmpty());
         QVERIFY(f.place()->text().isEmpty());

@@ -99,7 +99,7 @@ public:
 
     void open(bool waitForFigures = true) {
         screen = window.start(new StatsScreen);
-        if (waitForFigures) QTRY_COMPARE(page(), QStringLiteral("statsPage"));
+        if (waitForFigures) QTRY_VERIFY(shows("sales") && shows("purchases"));
     }
 
     [[nodiscard]] FakeServer& server() { return window.server(); }
@@ -107,6 +107,13 @@ public:
         return screen->findChild<QStackedWidget*>()->currentWidget()->objectName();
     }
     [[nodiscard]] QString text(const QString& name) const { return screen->findChild<QLabel*>(name)->text(); }
+    // The statistics page shows that section's figures ("sales", "purchases"), not its spinner.
+    [[nodiscard]] bool shows(const char* section) const {
+        const QString name = QString::fromUtf8(section);
+        return page() == u"statsPage" &&
+               screen->findChild<QWidget*>(name + QStringLiteral("Figures"))->isVisible() &&
+               !screen->findChild<QWidget*>(name + QStringLiteral("Spinner"))->isVisible();
+    }
     [[nodiscard]] QStringList figures() const {
         QStringList shown;
         for (const char* title : {"Commandes Totales", "En attentes", "Livrées", "Annulées", "Revenu Total",
@@ -223,36 +230,78 @@ private slots:
         QCOMPARE(f.text("heading"), QStringLiteral("Date : 02/05/2024"));
     }
 
-    // Either list loading shows only the spinner; either in error only its text, orders first; the
-    // refresh button and F5 reload both lists, which is the way out of an error.
+    // Both lists loading show only the spinner; either in error only its text, orders first, without
+    // waiting for the other list; the refresh button and F5 reload both lists, which is the way out
+    // of an error.
     void loadingAndErrorPages() {
         Fixture f;
+        f.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
         f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::hang());
         f.open(false);
-        QTRY_COMPARE(f.server().pendingCount(), 1);
+        QTRY_COMPARE(f.server().pendingCount(), 2);
         QTest::qWait(50);
         QCOMPARE(f.page(), QStringLiteral("loadingPage"));
-        f.server().answerPending(0, ScriptedAnswer::json(500, "{}"));
+
+        f.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, ordersAnswer()));
+        f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(500, "{}"));
+        QTest::keyClick(f.screen, Qt::Key_F5);
         QTRY_COMPARE(f.page(), QStringLiteral("errorPage"));
         QCOMPARE(f.text("errorText"), QStringLiteral("Erreur : ") + errors::kGeneric);
 
         f.server().setRoute("GET", "/api/orders/3",
                             ScriptedAnswer::json(401, R"({"message":"Unauthenticated."})"));
-        f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(500, "{}"));
+        f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::hang());
         QTest::keyClick(f.screen, Qt::Key_F5);
         QTRY_COMPARE(f.page(), QStringLiteral("errorPage"));
-        QCOMPARE(f.loads("/api/orders/3"), 2);
-        QCOMPARE(f.loads("/api/transactions/3"), 2);
+        QCOMPARE(f.loads("/api/orders/3"), 3);
+        QCOMPARE(f.loads("/api/transactions/3"), 3);
         QCOMPARE(f.text("errorText"), QStringLiteral("Erreur : ") + errors::kUnauthorized);
-
         f.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, ordersAnswer()));
+
         f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(200, transactionsAnswer()));
         QTest::mouseClick(f.screen->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
-        QTRY_COMPARE(f.page(), QStringLiteral("statsPage"));
+        QTRY_VERIFY(f.shows("sales") && f.shows("purchases"));
         QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
-        QTRY_COMPARE(f.loads("/api/transactions/3"), 4);
-        QTRY_COMPARE(f.page(), QStringLiteral("statsPage"));
-        QCOMPARE(f.loads("/api/orders/3"), 4);
+        QTRY_COMPARE(f.loads("/api/transactions/3"), 5);
+        QTRY_VERIFY(f.shows("sales") && f.shows("purchases"));
+        QCOMPARE(f.loads("/api/orders/3"), 5);
+    }
+
+    // Each section shows as soon as its own list is in; the other keeps a spinner in its place, the
+    // export (which needs both) waits, and its figures fill in when its list arrives.
+    void eachSectionShowsWhenItsListIsIn_data() {
+        QTest::addColumn<QByteArray>("held");
+        QTest::newRow("purchases still loading") << QByteArray("/api/transactions/3");
+        QTest::newRow("sales still loading") << QByteArray("/api/orders/3");
+    }
+    void eachSectionShowsWhenItsListIsIn() {
+        QFETCH(QByteArray, held);
+        const bool salesHeld = held == "/api/orders/3";
+        const char* shown = salesHeld ? "purchases" : "sales";
+        const char* waiting = salesHeld ? "sales" : "purchases";
+        Fixture f;
+        f.server().setRoute("GET", held, ScriptedAnswer::hang());
+        f.open(false);
+        QTRY_VERIFY(f.shows(shown));
+        QCOMPARE(f.server().pendingCount(), 1);
+        QVERIFY(!f.shows(waiting));
+        QVERIFY(f.screen->findChild<QWidget*>(QString::fromLatin1(waiting) + QStringLiteral("Spinner"))
+                    ->isVisible());
+        QVERIFY(!f.screen->findChild<QToolButton*>(QStringLiteral("exportButton"))->isEnabled());
+        QCOMPARE(f.charts()->isVisible(), !salesHeld);
+        const QStringList today{"5", "1", "3", "1", "2501 FCFA", "12.0", "15000 FCFA", "4"};
+        const QStringList figures = f.figures();
+        const qsizetype first = salesHeld ? 6 : 0;
+        const qsizetype count = salesHeld ? 2 : 6;
+        QCOMPARE(figures.mid(first, count), today.mid(first, count));
+
+        f.server().answerPending(
+            0, ScriptedAnswer::json(200, salesHeld ? ordersAnswer() : transactionsAnswer()));
+        QTRY_VERIFY(f.shows(waiting));
+        QVERIFY(f.shows(shown));
+        QCOMPARE(f.figures(), today);
+        QVERIFY(f.screen->findChild<QToolButton*>(QStringLiteral("exportButton"))->isEnabled());
+        QVERIFY(f.charts()->isVisible());
     }
 
     void chartsFollowThePeriod() {

@@ -253,12 +253,12 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
     if (response.error) {
         OrderForm::showFailure(host, *response.error);
         // The order may be there after all: the list shows it before anyone takes it again.
-        if (errors::isUnconfirmed(response.error)) orderProvider().getAllOrders();
+        if (errors::isUnconfirmed(response.error)) orderProvider().reconcile();
         if (self) finishSaving();
         co_return;
     }
-    orderProvider().getAllOrders();
     OrderForm::showSuccess(host, response);
+    orderProvider().reconcile();
     if (!self) co_return;
     removeLines(sent);
     _selectedRoute.reset();

@@ -270,15 +270,16 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
         OrderForm::showFailure(host, *response.error);
         // The order, and its new place, may be there after all.
         if (errors::isUnconfirmed(response.error)) {
-            orderProvider().getAllOrders();
+            orderProvider().reconcile();
             addressProvider().getAllAddresses();
         }
         if (self) finishSaving();
         co_return;
     }
     OrderForm::showSuccess(host, response);
-    // In the background: the holders outlive the form, and the order is confirmed already.
-    orderProvider().getAllOrders();
+    // In the background: the holders outlive the form, and the order is confirmed already. The
+    // order list stays on screen until its answer replaces it.
+    orderProvider().reconcile();
     addressProvider().getAllAddresses();
     if (!self) co_return;
     removeLines(sent);

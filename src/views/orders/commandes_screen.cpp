@@ -236,7 +236,8 @@ void CommandesScreen::_runAction(const QModelIndex& index, OrderCardDelegate::Ac
     if (!index.isValid()) return;
     // A copy: the list may be replaced while a dialog is open.
     const Order order = _model->orderAt(index.row());
-    if (order.statut != order_status::kWaiting) return;
+    // A second press while the first change is out would send a second change.
+    if (order.statut != order_status::kWaiting || _delegate->isInFlight(order)) return;
     switch (action) {
         case OrderCardDelegate::Action::Deliver:
             _confirmDelivering(order);
@@ -306,31 +307,54 @@ QCoro::Task<> CommandesScreen::_openBottomSheet(Order order) {
     co_await showModalBottomSheet(this, sheet);
 }
 
-// After a status request: on success the list is reloaded before the green bar, on failure the red
-// bar. It goes on when the screen is closed meanwhile (tab change, Esc): the bars show through the
-// window, and only the screen's own widgets are left alone. Completes with whether it succeeded.
-QCoro::Task<bool> CommandesScreen::_settle(ApiResponse<Order> response, QPointer<QWidget> window) {
+void CommandesScreen::_setInFlight(const Order& order, bool inFlight) {
+    if (!order.id) return;
+    if (inFlight) {
+        _inFlight.insert(*order.id);
+    } else {
+        _inFlight.remove(*order.id);
+    }
+    _delegate->setInFlight(_inFlight);
+    _list->viewport()->update();
+}
+
+// After a status request: on success the order takes the status the backend confirmed at once
+// (the card moves with the green bar), then the list is reloaded behind it and, should it tell
+// otherwise, it wins. On failure the red bar. It goes on when the screen is closed meanwhile (tab
+// change, Esc): the bars show through the window. Returns whether it succeeded.
+bool CommandesScreen::_settle(ApiResponse<Order> response, Order shown, const QString& statut,
+                              QPointer<QWidget> window) {
     if (response.error) {
         if (window)
             showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
         // The new status may have been recorded: the list tells.
-        if (errors::isUnconfirmed(response.error)) orderProvider().getAllOrders();
-        co_return false;
+        if (errors::isUnconfirmed(response.error)) orderProvider().reconcile();
+        return false;
     }
-    co_await orderProvider().getAllOrders();
+    const Order* confirmed = response.data ? &*response.data : nullptr;
+    shown.statut = confirmed && confirmed->statut ? confirmed->statut : std::optional<QString>(statut);
+    // The seats as recorded, when the answer carries the order's lines.
+    if (confirmed && confirmed->orderItems && !confirmed->orderItems->isEmpty())
+        shown.orderItems = confirmed->orderItems;
+    orderProvider().patchOrder(shown);
     if (window)
         showSnackBar(window, simpleSnackBarMethod(response.message.value_or(kDefaultSuccess),
                                                   constants::kGreen, constants::kBlack));
-    co_return true;
+    orderProvider().reconcile();
+    return true;
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatut(QString statut, Order order) {
     QPointer<CommandesScreen> self(this);
     const QPointer<QWidget> window = this->window();
     _setBusy(true);
+    _setInFlight(order, true);
     auto response = co_await order_service::changeOrderStatut(order.id.value_or(0), statut);
-    co_await _settle(std::move(response), window);
-    if (self) _setBusy(false);
+    if (self) {
+        _setInFlight(order, false);
+        _setBusy(false);
+    }
+    _settle(std::move(response), std::move(order), statut, window);
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
@@ -338,10 +362,15 @@ QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
     const QPointer<QWidget> window = this->window();
     const QPointer<ReturnedSeatsSheet> sheet = _sheet;
     _setBusy(true);
+    _setInFlight(order, true);
     const QStringList seats = ReturnedSeatsSheet::returnedSeats(_returnedSeatsText);
     auto response = co_await order_service::changeOrderStatutWithReturn(order.id.value_or(0), seats);
-    const bool done = co_await _settle(std::move(response), window);
-    if (self) _setBusy(false);
+    if (self) {
+        _setInFlight(order, false);
+        _setBusy(false);
+    }
+    const bool done =
+        _settle(std::move(response), std::move(order), QString(order_status::kDelivered), window);
     if (done && sheet) closeBottomSheet(sheet);
 }
 

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -48,12 +49,16 @@ private:
     QCoro::Task<> _openBottomSheet(Order order);
     QCoro::Task<> updateOrderStatut(QString statut, Order order);
     QCoro::Task<> updateOrderStatutWithReturn(Order order);
-    static QCoro::Task<bool> _settle(ApiResponse<Order> response, QPointer<QWidget> window);
+    void _setInFlight(const Order& order, bool inFlight);
+    static bool _settle(ApiResponse<Order> response, Order shown, const QString& statut,
+                        QPointer<QWidget> window);
 
     // Screen state.
     QString _selectedStatus = QStringLiteral("En attente");
     std::optional<QDate> _selectedDay;
     bool _busy = false;
+    // The orders whose change has been sent and not yet answered.
+    QSet<qint64> _inFlight;
     bool _focusGiven = false;
     // The returned-seats field keeps its text from one opening of the sheet to the next.
     QString _returnedSeatsText;

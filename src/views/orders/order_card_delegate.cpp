@@ -189,9 +189,15 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                  OrderListModel::subtitle(order));
 
     painter->setFont(constants::font(14, QFont::Medium));
+    const bool disabled = isInFlight(order);
     for (Action action : kActions) {
         const auto rect = buttonRect(option.rect, order, action);
         if (!rect) continue;
+        if (disabled) {
+            painter->setPen(constants::kFieldGrey.darker(130));
+            painter->drawText(*rect, Qt::AlignCenter, label(action));
+            continue;
+        }
         if (m_hoverIndex == index && m_hoverAction == action) {
             QColor wash = actionColor(action);
             wash.setAlpha(28);
@@ -203,6 +209,10 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawText(*rect, Qt::AlignCenter, label(action));
     }
     painter->restore();
+}
+
+bool OrderCardDelegate::isInFlight(const Order& order) const {
+    return order.id && m_inFlight.contains(*order.id);
 }
 
 bool OrderCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -226,7 +236,7 @@ bool OrderCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QS
             if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
                 return false;
             if (const auto action = actionAt(option.rect, order, mouse->position().toPoint())) {
-                emit actionRequested(index, *action);
+                if (!isInFlight(order)) emit actionRequested(index, *action);
             } else if (cardRect(option.rect).contains(mouse->position().toPoint())) {
                 emit openRequested(index);
             }

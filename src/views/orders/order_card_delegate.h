@@ -3,6 +3,7 @@
 #include "views/components/shortcuts.h"
 
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -23,6 +24,9 @@ public:
     // The height of every row while the list shows waiting orders (with actions) or others.
     [[nodiscard]] static int rowHeight(bool withActions);
     void setWithActions(bool withActions) { m_withActions = withActions; }
+    // The orders with a change in flight: their actions are drawn disabled and their presses ignored.
+    void setInFlight(QSet<qint64> ids) { m_inFlight = std::move(ids); }
+    [[nodiscard]] bool isInFlight(const Order& order) const;
 
     // What each action is called and the shortcut that runs it on the current order.
     [[nodiscard]] static QString label(Action action);
@@ -49,6 +53,7 @@ private:
     [[nodiscard]] std::optional<Action> actionAt(const QRect& rowRect, const Order& order, QPoint pos) const;
 
     bool m_withActions = false;
+    QSet<qint64> m_inFlight;
     QPersistentModelIndex m_hoverIndex;
     std::optional<Action> m_hoverAction;
 };

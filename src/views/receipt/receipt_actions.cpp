@@ -1,8 +1,8 @@
 #include "views/receipt/receipt_actions.h"
 
-#include "platform/atomic_file.h"
 #include "platform/pdf_builder.h"
 #include "platform/print_service.h"
+#include "platform/private_folder.h"
 #include "platform/share_service.h"
 #include "platform/temp_directory.h"
 #include "providers/user_provider.h"
@@ -211,16 +211,16 @@ QCoro::Task<> shareTransaction(Order order, QPointer<QWidget> window, BusyFlag b
         showFailure(window);
         co_return;
     }
-    const QString path =
-        QDir(TempDirectory::current().path()).filePath(QStringLiteral("order_%1.pdf").arg(*id));
-    const QFuture<bool> writing = QtConcurrent::run(&writeFileAtomically, path, *bytes);
+    const QString folder = TempDirectory::current().path();
+    const QString name = QStringLiteral("order_%1.pdf").arg(*id);
+    const QFuture<bool> writing = QtConcurrent::run(&private_folder::writeFile, folder, name, *bytes);
     const bool written = co_await writing;
     if (!window) co_return;
     if (!written) {
         showFailure(window);
         co_return;
     }
-    ShareService::current().shareFiles(window, {path});
+    ShareService::current().shareFiles(window, {QDir(folder).filePath(name)});
 }
 
 ReceiptFormat rememberedFormat() {

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -60,6 +61,26 @@ QLabel* sectionTitle(const QString& text) {
     label->setFont(constants::font(18, QFont::Bold));
     label->setContentsMargins(0, 16, 0, 8);
     return label;
+}
+
+// Stand-ins for a list not in yet: its section is hidden, and the figures of the other one do not
+// depend on it.
+const OrderIndex& noOrders() {
+    static const std::shared_ptr<const OrderIndex> empty = OrderIndex::build({});
+    return *empty;
+}
+
+const TransactionIndex& noTransactions() {
+    static const std::shared_ptr<const TransactionIndex> empty = TransactionIndex::build({});
+    return *empty;
+}
+
+bool ordersIn() {
+    return orderProvider().state().hasData() && orderProvider().index();
+}
+
+bool transactionsIn() {
+    return transactionProvider().state().hasData() && transactionProvider().index();
 }
 
 // Built outside the coroutine: GCC 12 cannot take a braced list of records inside one.
@@ -124,10 +145,10 @@ QWidget* StatsScreen::_buildStatsPage() {
                               shortcuts::tip(QStringLiteral("Actualiser"), shortcuts::Id::Reload));
     connect(refresh, &QToolButton::clicked, this, &StatsScreen::_reload);
     screen_frame::addTopBarAction(bar, refresh);
-    auto* exportButton = barButton("exportButton", QStringLiteral("file_download"),
-                                   QStringLiteral("Exporter"), QStringLiteral("Exporter la période en CSV"));
-    connect(exportButton, &QToolButton::clicked, this, [this] { _export(); });
-    screen_frame::addTopBarAction(bar, exportButton);
+    _exportButton = barButton("exportButton", QStringLiteral("file_download"), QStringLiteral("Exporter"),
+                              QStringLiteral("Exporter la période en CSV"));
+    connect(_exportButton, &QToolButton::clicked, this, [this] { _export(); });
+    screen_frame::addTopBarAction(bar, _exportButton);
     _filterButton = barButton("filterButton", QStringLiteral("filter_list"), QStringLiteral("Filtrer"),
                               QStringLiteral("Choisir la période"));
     connect(_filterButton, &QToolButton::clicked, this, [this] { _openFilterMenu(); });
@@ -140,8 +161,10 @@ QWidget* StatsScreen::_buildStatsPage() {
     _heading->setObjectName(QStringLiteral("heading"));
     _heading->setFont(constants::font(16, QFont::DemiBold));
     column->addWidget(_heading);
-    column->addWidget(sectionTitle(QStringLiteral("Résumé des ventes")));
-    column->addWidget(_buildStatCard(Orders, QStringLiteral("Commandes Totales")));
+    QVBoxLayout* sales = nullptr;
+    _salesFigures =
+        _buildSection(column, QStringLiteral("Résumé des ventes"), "sales", &_salesSpinner, &sales);
+    sales->addWidget(_buildStatCard(Orders, QStringLiteral("Commandes Totales")));
 
     _smallCardsRow = new QWidget;
     _smallCardsRow->setObjectName(QStringLiteral("smallCards"));
@@ -160,13 +183,15 @@ QWidget* StatsScreen::_buildStatsPage() {
         _smallCards.append(card);
     }
     _smallCardsRow->installEventFilter(this);
-    column->addWidget(_smallCardsRow);
+    sales->addWidget(_smallCardsRow);
 
-    column->addWidget(_buildStatCard(Revenue, QStringLiteral("Revenu Total")));
-    column->addWidget(_buildStatCard(Menus, QStringLiteral("Menus Préparés")));
-    column->addWidget(sectionTitle(QStringLiteral("Résumé des achats")));
-    column->addWidget(_buildStatCard(Purchases, QStringLiteral("Total Achats")));
-    column->addWidget(_buildStatCard(PurchasedLines, QStringLiteral("Produits Achetés")));
+    sales->addWidget(_buildStatCard(Revenue, QStringLiteral("Revenu Total")));
+    sales->addWidget(_buildStatCard(Menus, QStringLiteral("Menus Préparés")));
+    QVBoxLayout* purchases = nullptr;
+    _purchasesFigures = _buildSection(column, QStringLiteral("Résumé des achats"), "purchases",
+                                      &_purchasesSpinner, &purchases);
+    purchases->addWidget(_buildStatCard(Purchases, QStringLiteral("Total Achats")));
+    purchases->addWidget(_buildStatCard(PurchasedLines, QStringLiteral("Produits Achetés")));
     column->addSpacing(16);
     _charts = new StatsCharts;
     connect(_charts, &StatsCharts::shown, this, [this] {
@@ -175,6 +200,22 @@ QWidget* StatsScreen::_buildStatsPage() {
     column->addWidget(_charts);
     column->addStretch(1);
     return page;
+}
+
+QWidget* StatsScreen::_buildSection(QVBoxLayout* column, const QString& title, const char* name,
+                                    QWidget** spinner, QVBoxLayout** figures) {
+    column->addWidget(sectionTitle(title));
+    *spinner = new ProgressIndicator;
+    (*spinner)->setObjectName(QLatin1String(name) + QStringLiteral("Spinner"));
+    (*spinner)->hide();
+    column->addWidget(*spinner, 0, Qt::AlignHCenter);
+    auto* section = new QWidget;
+    section->setObjectName(QLatin1String(name) + QStringLiteral("Figures"));
+    *figures = new QVBoxLayout(section);
+    (*figures)->setContentsMargins(0, 0, 0, 0);
+    (*figures)->setSpacing(column->spacing());
+    column->addWidget(section);
+    return section;
 }
 
 QWidget* StatsScreen::_buildStatCard(Figure figure, const QString& title) {
@@ -238,10 +279,7 @@ void StatsScreen::_reload() {
 void StatsScreen::_redraw() {
     const OrderNotifier& orders = orderProvider();
     const TransactionNotifier& transactions = transactionProvider();
-    if (orders.state().isLoading() || transactions.state().isLoading()) {
-        _pages->setCurrentWidget(_loadingPage);
-        return;
-    }
+    // An error is told at once, without waiting for the other list.
     if (orders.state().hasError() || transactions.state().hasError()) {
         const QString error =
             orders.state().hasError() ? orders.state().error() : transactions.state().error();
@@ -249,14 +287,27 @@ void StatsScreen::_redraw() {
         _pages->setCurrentWidget(_errorPage);
         return;
     }
+    const bool sales = ordersIn();
+    const bool purchases = transactionsIn();
+    if (!sales && !purchases) {
+        _pages->setCurrentWidget(_loadingPage);
+        return;
+    }
+    _salesFigures->setVisible(sales);
+    _salesSpinner->setVisible(!sales);
+    _charts->setVisible(sales);
+    _purchasesFigures->setVisible(purchases);
+    _purchasesSpinner->setVisible(!purchases);
+    _exportButton->setEnabled(sales && purchases);
     _pages->setCurrentWidget(_statsPage);
     _redrawFigures();
 }
 
 void StatsScreen::_redrawFigures() {
-    const OrderIndex* orders = orderProvider().index();
-    const TransactionIndex* transactions = transactionProvider().index();
-    if (!orders || !transactions || _pages->currentWidget() != _statsPage) return;
+    if (_pages->currentWidget() != _statsPage) return;
+    const OrderIndex* orders = ordersIn() ? orderProvider().index() : &noOrders();
+    const TransactionIndex* transactions =
+        transactionsIn() ? transactionProvider().index() : &noTransactions();
     _heading->setText(_period.heading());
     _figures = StatsFigures::of(*orders, *transactions, _period.span());
     const auto& sales = _figures.orders;
@@ -277,10 +328,14 @@ void StatsScreen::_redrawFigures() {
 }
 
 void StatsScreen::_redrawCharts() {
+    _charts->setStatuses(_figures.orders);
+    // The bars put revenue and purchases on one scale: they wait for both lists.
+    if (!ordersIn() || !transactionsIn()) {
+        _charts->setBuckets({}, stats::Grouping::Day);
+        return;
+    }
     const OrderIndex* orders = orderProvider().index();
     const TransactionIndex* transactions = transactionProvider().index();
-    if (!orders || !transactions) return;
-    _charts->setStatuses(_figures.orders);
     if (_period.mode == StatsPeriod::Mode::All) {
         stats::Grouping grouping = stats::Grouping::Day;
         const QList<StatsBucket> bars = stats::allTimeBuckets(*orders, *transactions, &grouping);
@@ -324,9 +379,9 @@ QCoro::Task<> StatsScreen::_openFilterMenu() {
 }
 
 QCoro::Task<> StatsScreen::_export() {
+    if (!ordersIn() || !transactionsIn()) co_return;
     const OrderIndex* orders = orderProvider().index();
     const TransactionIndex* transactions = transactionProvider().index();
-    if (!orders || !transactions) co_return;
     // Every day of a chosen period, whatever the charts' grouping: a spreadsheet sums weeks by itself.
     // All time has a row per day that has data, so that a stray old stamp adds one row, not thousands.
     QList<StatsBucket> table;

@@ -10,11 +10,14 @@
 class QLabel;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 class StatsCharts;
 
 // The "Stats" tab: the figures of the orders and purchases of one day, a range of days or all
 // time, with charts and an export. Everything is counted from the holders' indexes, so a period
 // change costs a few binary searches; the widgets are built once and only their texts change.
+// The sales and the purchases each show as soon as their own list is in: the transaction list
+// can take far longer than the orders.
 class StatsScreen : public QWidget {
     Q_OBJECT
 
@@ -41,6 +44,9 @@ protected:
 
 private:
     QWidget* _buildStatsPage();
+    // A section's figures in `figures`, behind a spinner until its list is in.
+    static QWidget* _buildSection(QVBoxLayout* column, const QString& title, const char* name,
+                                  QWidget** spinner, QVBoxLayout** figures);
     QWidget* _buildErrorPage();
     QWidget* _buildStatCard(Figure figure, const QString& title);
     QWidget* _buildSmallStatCard(Figure figure, const QString& title, const QColor& background,
@@ -64,6 +70,11 @@ private:
     QLabel* _errorText = nullptr;
     QWidget* _statsPage = nullptr;
     QToolButton* _filterButton = nullptr;
+    QToolButton* _exportButton = nullptr;
+    QWidget* _salesFigures = nullptr;
+    QWidget* _salesSpinner = nullptr;
+    QWidget* _purchasesFigures = nullptr;
+    QWidget* _purchasesSpinner = nullptr;
     QLabel* _heading = nullptr;
     std::array<QLabel*, FigureCount> _figureLabels{};
     QList<QWidget*> _smallCards;
