@@ -96,6 +96,17 @@ void BM_BuildOrderIndex(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(OrderIndex::build(orders));
 }
 
+// A confirmed status change: one order is read again and the running sums summed again, against
+// the full build above that a reload would cost.
+void BM_PatchOrderIndex(benchmark::State& state) {
+    const OrderIndex& index = indexOnce();
+    const qsizetype row = readOnce().size() / 2;
+    Order order = readOnce().at(row);
+    order.statut =
+        order.statut == QStringLiteral("delivered") ? QStringLiteral("waiting") : QStringLiteral("delivered");
+    for (auto _ : state) benchmark::DoNotOptimize(index.patched(row, order));
+}
+
 // What a chip or day change computes: the rows of one status and one day.
 void BM_FilterChipAndDay(benchmark::State& state) {
     const OrderIndex& index = indexOnce();
@@ -113,6 +124,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 
 BENCHMARK(BM_ReadOrders)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildOrderIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PatchOrderIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChipAndDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -217,6 +229,11 @@ int main(int argc, char** argv) {
     if (read.cpu > 0 && index.cpu > 0) {
         std::printf("index build / full read: %.2f CPU, %.2f wall (target <= 0.25)\n", index.cpu / read.cpu,
                     index.wall / read.wall);
+    }
+    const auto patch = reporter.times("BM_PatchOrderIndex");
+    if (index.cpu > 0 && patch.cpu > 0) {
+        std::printf("index patch of one order / build: %.3f CPU, %.3f wall\n", patch.cpu / index.cpu,
+                    patch.wall / index.wall);
     }
     return 0;
 }
