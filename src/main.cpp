@@ -2,6 +2,7 @@
 #include "app_version.h"
 #include "platform/connectivity_monitor_system.h"
 #include "platform/diagnostics_log.h"
+#include "platform/instance_channel.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/private_folder.h"
 #include "platform/qt_translations.h"
@@ -65,11 +66,24 @@ int main(int argc, char* argv[]) {
     private_folder::removeOlderThan(TempDirectory::current().path(),
                                     QDateTime::currentDateTime().addDays(-kHandedFileDays));
 
-    // First, so that the log sees all that follows, the client's requests included.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const RunMarker marker(QDir(dataFolder).filePath(QStringLiteral("running.lock")));
+    const QString channelName = InstanceChannel::nameFor(dataFolder);
+    if (marker.heldByAnotherRun()) {
+#ifdef Q_OS_WIN
+        // Lets the running instance take the foreground instead of only flashing in the task bar.
+        AllowSetForegroundWindow(ASFW_ANY);
+#endif
+        if (!InstanceChannel::askToShow(channelName)) {
+            QMessageBox::information(nullptr, QStringLiteral("Mestiva"),
+                                     QStringLiteral("Mestiva est déjà ouvert sur cet ordinateur."));
+        }
+        return 0;
+    }
+
+    // Before anything else is done, so that the log sees all that follows, the client's requests included.
     DiagnosticsLog log(DiagnosticsLog::defaultFolder());
     log.install();
-    const RunMarker marker(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-                               .filePath(QStringLiteral("running.lock")));
     qCInfo(lcRun, "Mestiva %s starting; Qt %s (built with %s); %s; backend %s", mestiva::kVersion, qVersion(),
            QT_VERSION_STR, qPrintable(QSysInfo::prettyProductName()), mestiva::kApiBaseUrl);
     if (marker.previousRunEndedAbnormally()) qCInfo(lcRun, "the previous run did not end normally");
@@ -97,6 +111,15 @@ int main(int argc, char* argv[]) {
             qCInfo(lcScreens, "screen: %s", qPrintable(top->objectName()));
         });
         window.show();
+        InstanceChannel channel(channelName);
+        QObject::connect(&channel, &InstanceChannel::showRequested, &window, [&window] {
+            qCInfo(lcRun, "a later start asked for this window");
+            window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            window.show();
+            window.raise();
+            window.activateWindow();
+        });
+        if (!channel.listen()) qCWarning(lcRun, "no channel for later starts: %s", qPrintable(channelName));
         if (marker.previousRunEndedAbnormally()) {
             QTimer::singleShot(0, &window, [&window] { offerDiagnosticsAfterAbnormalEnd(&window); });
         }

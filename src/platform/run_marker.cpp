@@ -8,5 +8,7 @@ RunMarker::RunMarker(const QString& path) : m_lock(path) {
     const bool leftBehind = QFileInfo::exists(path);
     // Held for the whole run: never stale by age, only when its process is gone.
     m_lock.setStaleLockTime(0);
-    m_abnormal = m_lock.tryLock(0) && leftBehind;
+    const bool taken = m_lock.tryLock(0);
+    m_abnormal = taken && leftBehind;
+    m_heldElsewhere = !taken && m_lock.error() == QLockFile::LockFailedError;
 }

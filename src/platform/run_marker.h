@@ -11,8 +11,11 @@ public:
     explicit RunMarker(const QString& path);
 
     [[nodiscard]] bool previousRunEndedAbnormally() const { return m_abnormal; }
+    // Another instance of this user is running now and holds the marker.
+    [[nodiscard]] bool heldByAnotherRun() const { return m_heldElsewhere; }
 
 private:
     QLockFile m_lock;
     bool m_abnormal = false;
+    bool m_heldElsewhere = false;
 };
