@@ -7,8 +7,9 @@
 
 bool installQtTranslations() {
     // Qt's own folder on a Linux install; next to the program where a Windows deployment puts it.
-    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                 QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    const QStringList folders = {
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
     auto* translator = new QTranslator(QCoreApplication::instance());
     for (const QString& folder : folders) {
         if (translator->load(QStringLiteral("qtbase_fr"), folder) &&

@@ -42,6 +42,10 @@ void SessionStore::setRestaurantId(qint64 id) {
     m_preferences->setInteger(kRestaurantId, id);
 }
 
+std::optional<qint64> SessionStore::userId() const {
+    return m_preferences->integer(kUserId);
+}
+
 void SessionStore::setUserId(qint64 id) {
     m_preferences->setInteger(kUserId, id);
 }

@@ -22,6 +22,7 @@ public:
 
     [[nodiscard]] std::optional<qint64> restaurantId() const;
     void setRestaurantId(qint64 id);
+    [[nodiscard]] std::optional<qint64> userId() const;
     void setUserId(qint64 id);
     [[nodiscard]] std::optional<QString> user() const;
     void setUser(const QString& userJson);

@@ -20,8 +20,8 @@ class TestQtTranslations : public QObject {
 
 private slots:
     void initTestCase() {
-        if (!QFileInfo::exists(
-                QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_fr.qm"))))
+        if (!QFileInfo::exists(QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                                   .filePath(QStringLiteral("qtbase_fr.qm"))))
             QSKIP("Qt's French catalog is not installed here");
         QVERIFY(installQtTranslations());
     }
@@ -31,7 +31,8 @@ private slots:
         const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
         QStringList texts;
         for (const QAction* action : menu->actions())
-            if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);  // no shortcut
+            if (!action->isSeparator())
+                texts << action->text().section(QLatin1Char('\t'), 0, 0);  // no shortcut
         QVERIFY(!texts.isEmpty());
         QCOMPARE(texts.first(), QStringLiteral("&Annuler"));
         for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})

@@ -1,5 +1,6 @@
 #include "support/test_backend.h"
 
+#include "platform/draft_store.h"
 #include "support/wait_for.h"
 
 TestBackend::TestBackend()
@@ -14,9 +15,12 @@ TestBackend::TestBackend()
     Q_ASSERT(m_client);
     m_previous = ApiClient::currentOrNull();
     ApiClient::setCurrent(m_client.get());
+    m_previousDraftRoot = DraftStore::setRoot(draftRoot());
 }
 
 TestBackend::~TestBackend() {
+    DraftStore::waitForDisk();
+    DraftStore::setRoot(m_previousDraftRoot);
     ApiClient::setCurrent(m_previous);
     m_client.reset();
     m_server.reset();
@@ -32,4 +36,8 @@ void TestBackend::setRestaurantId(qint64 id) {
 
 void TestBackend::setUser(const QString& userJson) {
     m_client->session().setUser(userJson);
+}
+
+void TestBackend::setUserId(qint64 id) {
+    m_client->session().setUserId(id);
 }

@@ -31,6 +31,9 @@ public:
     void setToken(const QString& token);
     void setRestaurantId(qint64 id);
     void setUser(const QString& userJson);
+    void setUserId(qint64 id);
+    // Where this fixture's drafts go (a folder of its own, gone with it).
+    [[nodiscard]] QString draftRoot() const { return m_dir.filePath(QStringLiteral("drafts")); }
 
 private:
     QTemporaryDir m_dir;
@@ -40,4 +43,5 @@ private:
     SettingsPreferences* m_preferences = nullptr;
     std::unique_ptr<ApiClient> m_client;
     ApiClient* m_previous = nullptr;
+    QString m_previousDraftRoot;
 };

@@ -42,7 +42,8 @@ QLineEdit* fieldLook(QLineEdit* edit) {
 }  // namespace
 
 BusCmdScreen::BusCmdScreen(QWidget* parent)
-    : OrderForm(QStringLiteral("BusCmdScreen"), QStringLiteral("Commande - Groupée/Bus"), true, parent) {
+    : OrderForm(QStringLiteral("BusCmdScreen"), QStringLiteral("Commande - Groupée/Bus"),
+                QStringLiteral("bus_order"), true, parent) {
     column()->addWidget(constants::buildSectionTitle(QStringLiteral("Infos du Bus")));
 
     auto* vehiculeLabel = new QLabel(QStringLiteral("Vehicule"));
@@ -62,6 +63,7 @@ BusCmdScreen::BusCmdScreen(QWidget* parent)
 
     _collector = new FormField(QStringLiteral("Collecteur"));
     _collector->setObjectName(QStringLiteral("collectorField"));
+    connect(_collector->lineEdit(), &QLineEdit::textChanged, this, &BusCmdScreen::draftChanged);
     column()->addWidget(_collector);
     screen_frame::addGap(column(), 12);
 
@@ -71,8 +73,10 @@ BusCmdScreen::BusCmdScreen(QWidget* parent)
     screen_frame::addGap(column(), 12);
     _seatsField = new FormField(QStringLiteral("Sièges (ex: 06, 07)"));
     _seatsField->setObjectName(QStringLiteral("seatsField"));
-    connect(_seatsField->lineEdit(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { _seats = order_lines::splitSeats(text); });
+    connect(_seatsField->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        _seats = order_lines::splitSeats(text);
+        draftChanged();
+    });
     connect(_seatsField, &FormField::submitted, this, [this] { onAddPressed(); });
     column()->addWidget(_seatsField);
     addLineButtons();
@@ -91,6 +95,10 @@ BusCmdScreen::BusCmdScreen(QWidget* parent)
     setTabOrder(_seatsField->lineEdit(), comment()->lineEdit());
     connect(&routeProvider(), &Notifier::changed, this, &BusCmdScreen::_redrawDestination);
     _redrawDestination();
+}
+
+BusCmdScreen::~BusCmdScreen() {
+    endDraft();
 }
 
 void BusCmdScreen::showEvent(QShowEvent* event) {
@@ -122,6 +130,7 @@ void BusCmdScreen::_buildDestination() {
         QStringLiteral("Direction : tapez les premières lettres ou utilisez les flèches"));
     connect(_destination, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < _destinations.size()) _selectedRoute = _destinations[index];
+        draftChanged();
     });
     _destinationPages->addWidget(loading);
     _destinationPages->addWidget(_destinationError);
@@ -190,6 +199,7 @@ QCoro::Task<> BusCmdScreen::_selectVehicule() {
         if (vehicule.id) {
             _selectedVehiculeId = *vehicule.id;
             _vehicule->setText(order_lines::vehiculeText(vehicule));
+            draftChanged();
             _collector->lineEdit()->setFocus(Qt::OtherFocusReason);
             co_return;
         }
@@ -246,6 +256,7 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
     const QList<quint64> sent = lineSerials();
     const QList<OrderItem> lines = commandes();
     const QString sentNotes = notes()->toPlainText();
+    const DraftHandle draft = draftHandle();
     beginSaving();
     const auto response = co_await order_service::creatBusOrder(
         sentNotes, lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
@@ -259,13 +270,40 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
     }
     OrderForm::showSuccess(host, response);
     orderProvider().reconcile();
-    if (!self) co_return;
+    if (!self) {
+        draft.remove();
+        co_return;
+    }
     removeLines(sent);
     _selectedRoute.reset();
     _destination->setCurrentIndex(-1);
     // Notes typed while the order was on its way belong to the next order.
     if (notes()->toPlainText() == sentNotes) notes()->clear();
+    draftSaved();
     finishSaving();
     // The next order of the same bus starts at its destination.
     _destination->setFocus(Qt::OtherFocusReason);
+}
+
+void BusCmdScreen::fillDraft(OrderDraft& draft) const {
+    draft.vehiculeId = _selectedVehiculeId;
+    draft.vehiculeText = _vehicule->text();
+    draft.collector = _collector->text();
+    if (_selectedRoute) {
+        draft.routeId = _selectedRoute->id;
+        draft.routeName = _selectedRoute->name.value_or(QString());
+    }
+    draft.seats = _seatsField->text();
+}
+
+void BusCmdScreen::applyDraft(const OrderDraft& draft) {
+    _selectedVehiculeId = draft.vehiculeId;
+    _vehicule->setText(draft.vehiculeText);
+    _collector->setText(draft.collector);
+    _seatsField->setText(draft.seats);
+    if (draft.routeId) {
+        // Chosen again once the routes are there, if the route is still offered.
+        _selectedRoute = BusRoute{.id = draft.routeId, .name = draft.routeName};
+        _redrawDestination();
+    }
 }

@@ -17,6 +17,7 @@ class BusCmdScreen : public OrderForm {
 
 public:
     explicit BusCmdScreen(QWidget* parent = nullptr);
+    ~BusCmdScreen() override;
 
     [[nodiscard]] qint64 selectedVehiculeId() const { return _selectedVehiculeId; }
     [[nodiscard]] const std::optional<BusRoute>& selectedRoute() const { return _selectedRoute; }
@@ -29,6 +30,8 @@ protected:
     void reloadLists() override;
     void onAddPressed() override;
     void onSavePressed() override;
+    void fillDraft(OrderDraft& draft) const override;
+    void applyDraft(const OrderDraft& draft) override;
 
 private:
     void _buildDestination();

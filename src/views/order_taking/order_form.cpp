@@ -2,6 +2,7 @@
 
 #include "providers/menu_categorie_provider.h"
 #include "views/components/choice_dialog.h"
+#include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
 #include "views/components/primary_button.h"
@@ -19,18 +20,31 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
 // Built outside the coroutines: GCC 12 cannot take a braced list of records inside one.
-QList<DialogButton> abandonButtons() {
+QList<DialogButton> abandonButtons(bool keepsDrafts) {
+    if (!keepsDrafts)
+        return {{QStringLiteral("Non"), constants::kDarkGrey, QStringLiteral("non")},
+                {QStringLiteral("Oui"), constants::kOrange, QStringLiteral("oui")}};
     return {{QStringLiteral("Non"), constants::kDarkGrey, QStringLiteral("non")},
+            {QStringLiteral("Garder pour plus tard"), constants::kDarkGrey, QStringLiteral("later")},
             {QStringLiteral("Oui"), constants::kOrange, QStringLiteral("oui")}};
+}
+
+QList<DialogButton> resumeButtons() {
+    return {{QStringLiteral("Reprendre"), constants::kOrange, QStringLiteral("resume")},
+            {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("abandon")}};
 }
 
 QLabel* greyText(const QString& text) {
@@ -43,9 +57,12 @@ QLabel* greyText(const QString& text) {
 
 }  // namespace
 
-OrderForm::OrderForm(const QString& objectName, const QString& title, bool seatsOnCards, QWidget* parent)
+OrderForm::OrderForm(const QString& objectName, const QString& title, const QString& draftName,
+                     bool seatsOnCards, QWidget* parent)
     : QWidget(parent), _seatsOnCards(seatsOnCards) {
     setObjectName(objectName);
+    _draft = new DraftKeeper(
+        draftName, [this] { return _snapshot(); }, this);
     QVBoxLayout* layout = screen_frame::screenLayout(this);
     QWidget* bar = screen_frame::addTopBar(this, layout, {.title = title, .back = true});
     // The back arrow asks first, like Esc, when there is typed work to lose.
@@ -101,6 +118,7 @@ void OrderForm::addLineButtons() {
     screen_frame::addGap(_column, 12);
     _comment = new FormField(QStringLiteral("Ex : 1 bisssap et 2 Citrons"));
     _comment->setObjectName(QStringLiteral("commentField"));
+    connect(_comment->lineEdit(), &QLineEdit::textChanged, this, &OrderForm::draftChanged);
     _column->addWidget(_comment);
     connect(_comment, &FormField::submitted, this, [this] { onAddPressed(); });
     screen_frame::addGap(_column, 12);
@@ -136,6 +154,7 @@ void OrderForm::addClosingSection() {
     _notes->setObjectName(QStringLiteral("notesField"));
     _notes->setPlaceholderText(QStringLiteral("Notes globales (optionnel)"));
     _notes->setTabChangesFocus(true);
+    connect(_notes, &QPlainTextEdit::textChanged, this, &OrderForm::draftChanged);
     _notes->setFont(constants::font(15));
     const int lineHeight = QFontMetrics(_notes->font()).lineSpacing();
     _notes->setFixedHeight(4 * lineHeight + 20);
@@ -190,6 +209,7 @@ void OrderForm::_removeCommande(int position) {
 }
 
 void OrderForm::_redrawCart() {
+    draftChanged();
     if (_total)
         _total->setText(order_lines::moneyText(order_lines::total(commandes())) + QStringLiteral(" FCFA"));
     if (!_cards) return;
@@ -242,6 +262,7 @@ void OrderForm::_redrawMenus() {
     if (!_menuPages) return;
     const auto& state = menuCategorieProvider().state();
     if (state.hasData()) {
+        _checkRestoredLines();
         _chips->setCategories(state.data());
         _menuPages->setCurrentWidget(_chips);
     } else if (state.hasError()) {
@@ -309,6 +330,8 @@ void OrderForm::showEvent(QShowEvent* event) {
         }
     }
     QWidget::showEvent(event);
+    // Asked once the form is on screen, so that the question stands over it.
+    if (!std::exchange(_offered, true)) QTimer::singleShot(0, this, [this] { _offerDraft(); });
 }
 
 QCoro::Task<> OrderForm::_requestClose() {
@@ -316,12 +339,103 @@ QCoro::Task<> OrderForm::_requestClose() {
     QPointer<OrderForm> self(this);
     if (hasWork()) {
         _asking = true;
-        const std::optional<QString> answer =
-            co_await showChoiceDialog(this, QStringLiteral("Commande en cours"),
-                                      QStringLiteral("Abandonner la commande en cours ?"), abandonButtons());
+        const std::optional<QString> answer = co_await showChoiceDialog(
+            this, QStringLiteral("Commande en cours"), QStringLiteral("Abandonner la commande en cours ?"),
+            abandonButtons(_draft->isActive()));
         if (!self) co_return;
         _asking = false;
-        if (answer != QStringLiteral("oui")) co_return;
+        if (answer == QStringLiteral("oui"))
+            _draft->discard();
+        else if (answer != QStringLiteral("later"))
+            co_return;
     }
     if (Navigator* navigator = Navigator::of(this); navigator && navigator->top() == this) navigator->pop();
+}
+
+void OrderForm::draftChanged() {
+    _draft->changed();
+}
+
+std::optional<QByteArray> OrderForm::_snapshot() const {
+    if (!hasWork()) return std::nullopt;
+    OrderDraft draft;
+    fillDraft(draft);
+    draft.comment = _comment->text();
+    draft.notes = _notes->toPlainText();
+    draft.lines = commandes();
+    return draft.toJson();
+}
+
+QCoro::Task<> OrderForm::_offerDraft() {
+    const std::optional<QByteArray> stored = _draft->stored();
+    const std::optional<OrderDraft> draft = stored ? OrderDraft::fromJson(*stored) : std::nullopt;
+    if (!draft) {
+        _draft->start();
+        co_return;
+    }
+    QPointer<OrderForm> self(this);
+    _asking = true;
+    const std::optional<QString> answer = co_await showChoiceDialog(
+        this, QStringLiteral("Commande en cours"),
+        QStringLiteral("Reprendre la commande en cours ?\n\n") + draft->summary(), resumeButtons());
+    if (!self) co_return;
+    _asking = false;
+    if (answer == QStringLiteral("abandon")) {
+        _draft->discard();
+        _draft->start();
+    } else {
+        // Closing the question without an answer keeps the draft: nothing typed is dropped unasked.
+        _restoreDraft(*draft);
+    }
+}
+
+void OrderForm::_restoreDraft(const OrderDraft& draft) {
+    applyDraft(draft);
+    _comment->setText(draft.comment);
+    _notes->setPlainText(draft.notes);
+    for (const OrderItem& line : draft.lines) _lines.append({_nextSerial++, line});
+    _redrawCart();
+    _draft->start();
+    // Checked now, or when the menus arrive; lines of menus gone are then dropped from the draft too.
+    _restoredLinesToCheck = !draft.lines.isEmpty();
+    if (menuCategorieProvider().state().hasData()) _checkRestoredLines();
+}
+
+void OrderForm::_checkRestoredLines() {
+    if (!std::exchange(_restoredLinesToCheck, false)) return;
+    const QList<MenuCategorie>& categories = menuCategorieProvider().state().data();
+    QStringList gone;
+    for (qsizetype i = _lines.size() - 1; i >= 0; --i) {
+        const QList<OrderItem> kept = order_draft::keepOffered({_lines[i].item}, categories, &gone);
+        if (kept.isEmpty())
+            _lines.removeAt(i);
+        else
+            _lines[i].item = kept.first();
+    }
+    if (gone.isEmpty()) return;
+    _redrawCart();
+    std::reverse(gone.begin(), gone.end());
+    const QString text = gone.size() == 1
+                             ? QStringLiteral("Ligne retirée : le menu %1 n'existe plus").arg(gone.first())
+                             : QStringLiteral("%1 lignes retirées : les menus %2 n'existent plus")
+                                   .arg(gone.size())
+                                   .arg(gone.join(QStringLiteral(", ")));
+    showSnackBar(this, simpleSnackBarMethod(text, constants::kWhite, constants::kDarkGrey));
+}
+
+void OrderForm::DraftHandle::remove() const {
+    if (store) store->remove(form);
+}
+
+OrderForm::DraftHandle OrderForm::draftHandle() const {
+    return {_draft->store(), _draft->form()};
+}
+
+void OrderForm::draftSaved() {
+    _draft->discard();
+    if (!_lines.isEmpty()) draftChanged();
+}
+
+void OrderForm::endDraft() {
+    _draft->finish();
 }

@@ -3,6 +3,8 @@
 #include "models/api_response.h"
 #include "models/order.h"
 #include "models/order_item.h"
+#include "platform/draft_store.h"
+#include "views/order_taking/order_draft.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 class BusyButton;
+class DraftKeeper;
 class FormField;
 class MenuChipGroup;
 class PrimaryButton;
@@ -21,7 +24,8 @@ class QVBoxLayout;
 
 // What the two order forms share: the top bar with its refresh, the menu chips, the cart of lines
 // with their cards, the global notes, "Ajouter" and "Enregistrer" (one press, one order), the
-// keyboard shortcuts, and the question before an Esc or the back arrow throws typed work away.
+// keyboard shortcuts, the question before an Esc or the back arrow throws typed work away, and the
+// draft that keeps the typed work until the backend confirms it or the user abandons it.
 class OrderForm : public QWidget {
     Q_OBJECT
 
@@ -30,7 +34,8 @@ public:
     [[nodiscard]] bool isSaving() const { return _saving; }
 
 protected:
-    OrderForm(const QString& objectName, const QString& title, bool seatsOnCards, QWidget* parent);
+    OrderForm(const QString& objectName, const QString& title, const QString& draftName, bool seatsOnCards,
+              QWidget* parent);
 
     [[nodiscard]] QVBoxLayout* column() const { return _column; }
     // "Ajouter une commande" and the menus (progress, error text or chips).
@@ -68,6 +73,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // The draft: each change of the form is recorded; the subclasses fill and apply their own fields.
+    void draftChanged();
+    virtual void fillDraft(OrderDraft& draft) const = 0;
+    virtual void applyDraft(const OrderDraft& draft) = 0;
+    // Where the draft of a save in flight is deleted when the backend confirms it, even if the form
+    // is gone by then.
+    struct DraftHandle {
+        std::optional<DraftStore> store;
+        QString form;
+        void remove() const;
+    };
+    [[nodiscard]] DraftHandle draftHandle() const;
+    // The backend confirmed the order: the draft goes, unless lines added meanwhile wait for the next.
+    void draftSaved();
+    // Called first thing by the subclasses' destructors, while their fields are whole.
+    void endDraft();
+
 private:
     struct Line {
         quint64 serial;
@@ -78,6 +100,10 @@ private:
     void _redrawCart();
     void _removeCommande(int position);
     QCoro::Task<> _requestClose();
+    QCoro::Task<> _offerDraft();
+    void _restoreDraft(const OrderDraft& draft);
+    [[nodiscard]] std::optional<QByteArray> _snapshot() const;
+    void _checkRestoredLines();
 
     QVBoxLayout* _column = nullptr;
     QScrollArea* _scroll = nullptr;
@@ -96,4 +122,8 @@ private:
     bool _backHandled = false;
     QList<Line> _lines;
     quint64 _nextSerial = 1;
+    DraftKeeper* _draft = nullptr;
+    bool _offered = false;
+    // Lines brought back from a draft, checked against the menus once they are known.
+    bool _restoredLinesToCheck = false;
 };

@@ -28,7 +28,8 @@ constexpr int kMaxShownSuggestions = 6;
 }  // namespace
 
 PersoCmdScreen::PersoCmdScreen(QWidget* parent)
-    : OrderForm(QStringLiteral("PersoCmdScreen"), QStringLiteral("Commande - Personnelle"), false, parent) {
+    : OrderForm(QStringLiteral("PersoCmdScreen"), QStringLiteral("Commande - Personnelle"),
+                QStringLiteral("personal_order"), false, parent) {
     column()->addWidget(constants::buildSectionTitle(QStringLiteral("Infos du Client")));
     _name = new FormField(QStringLiteral("Nom (Ex: Kerdane)"));
     _name->setObjectName(QStringLiteral("nameField"));
@@ -39,6 +40,8 @@ PersoCmdScreen::PersoCmdScreen(QWidget* parent)
     column()->addWidget(_phone);
     screen_frame::addGap(column(), 12);
     connect(_name, &FormField::submitted, this, [this] { _phone->lineEdit()->setFocus(Qt::TabFocusReason); });
+    for (FormField* typed : {_name, _phone})
+        connect(typed->lineEdit(), &QLineEdit::textChanged, this, &PersoCmdScreen::draftChanged);
 
     _placePages = new QStackedWidget;
     _placePages->setObjectName(QStringLiteral("placeSection"));
@@ -101,6 +104,10 @@ PersoCmdScreen::PersoCmdScreen(QWidget* parent)
     _redrawAddresses();
 }
 
+PersoCmdScreen::~PersoCmdScreen() {
+    endDraft();
+}
+
 void PersoCmdScreen::showEvent(QShowEvent* event) {
     OrderForm::showEvent(event);
     if (!std::exchange(_focusGiven, true)) _name->lineEdit()->setFocus(Qt::OtherFocusReason);
@@ -132,6 +139,7 @@ void PersoCmdScreen::_placeEdited(const QString& text) {
     if (_picked && text.compare(_picked->address.value_or(QString()), Qt::CaseInsensitive) != 0)
         _picked.reset();
     if (text.isEmpty()) _hideSuggestions();
+    draftChanged();
 }
 
 void PersoCmdScreen::_showSuggestions() {
@@ -259,6 +267,7 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
     const QPointer<QWidget> host(WindowOverlay::hostWindowFor(this));
     const QList<quint64> sent = lineSerials();
     const QList<OrderItem> lines = commandes();
+    const DraftHandle draft = draftHandle();
     beginSaving();
     // The customer's fields hold what is being sent: a correction typed now would be wiped unsent.
     _freezeCustomer(true);
@@ -281,13 +290,36 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
     // order list stays on screen until its answer replaces it.
     orderProvider().reconcile();
     addressProvider().getAllAddresses();
-    if (!self) co_return;
+    if (!self) {
+        draft.remove();
+        co_return;
+    }
     removeLines(sent);
     _name->setText(QString());
     _phone->setText(QString());
     _place->setText(QString());
     _picked.reset();
     notes()->clear();
+    draftSaved();
     finishSaving();
     _name->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void PersoCmdScreen::fillDraft(OrderDraft& draft) const {
+    draft.name = _name->text();
+    draft.phone = _phone->text();
+    draft.place = _place->text();
+    if (_picked) {
+        draft.pickedAddressId = _picked->id;
+        draft.pickedAddressText = _picked->address.value_or(QString());
+    }
+}
+
+void PersoCmdScreen::applyDraft(const OrderDraft& draft) {
+    _name->setText(draft.name);
+    _phone->setText(draft.phone);
+    _place->setText(draft.place);
+    // After the text: a text put in the field forgets the pick unless it is the picked one.
+    if (draft.pickedAddressId)
+        _picked = Addresse{.id = draft.pickedAddressId, .address = draft.pickedAddressText};
 }

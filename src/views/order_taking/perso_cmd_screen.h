@@ -17,6 +17,7 @@ class PersoCmdScreen : public OrderForm {
 
 public:
     explicit PersoCmdScreen(QWidget* parent = nullptr);
+    ~PersoCmdScreen() override;
 
     // 0 when no known address is picked for the text in the field.
     [[nodiscard]] qint64 selectedAddressId() const;
@@ -31,6 +32,8 @@ protected:
     void reloadLists() override;
     void onAddPressed() override;
     void onSavePressed() override;
+    void fillDraft(OrderDraft& draft) const override;
+    void applyDraft(const OrderDraft& draft) override;
 
 private:
     void _redrawAddresses();

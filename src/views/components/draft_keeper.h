@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/draft_store.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Keeps the draft of one form for the signed-in user: each change takes a snapshot of the form, and
+// the last one is written a moment later, so a burst of keystrokes makes one write. Without a signed-in
+// user (no user or restaurant known) it keeps nothing.
+class DraftKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    // `snapshot` gives the draft's JSON, or none when the form holds nothing worth keeping.
+    DraftKeeper(QString form, std::function<std::optional<QByteArray>()> snapshot, QObject* parent);
+    ~DraftKeeper() override;
+
+    [[nodiscard]] bool isActive() const { return m_store.has_value(); }
+    [[nodiscard]] const std::optional<DraftStore>& store() const { return m_store; }
+    [[nodiscard]] const QString& form() const { return m_form; }
+    // The draft found on disk, if any.
+    [[nodiscard]] std::optional<QByteArray> stored() const;
+
+    // Changes are not recorded until start(): a draft on disk stays untouched while it is offered.
+    void start();
+    void changed();
+    // Writes the last change now, and records no more (the form is going).
+    void finish();
+    // The draft is deleted: the backend confirmed it, or the user abandoned it.
+    void discard();
+
+    static constexpr int kDelayMs = 400;
+
+private:
+    void _write();
+
+    QString m_form;
+    std::function<std::optional<QByteArray>()> m_snapshot;
+    std::optional<DraftStore> m_store;
+    QTimer m_timer;
+    std::optional<std::optional<QByteArray>> m_unwritten;
+    bool m_started = false;
+    bool m_finished = false;
+};

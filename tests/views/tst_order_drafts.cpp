@@ -1,0 +1,288 @@
+#include "test_registry.h"
+#include "views/order_taking_harness.h"
+
+#include "platform/draft_store.h"
+#include "services/error_texts.h"
+#include "views/companies/companies_screen.h"
+#include "views/order_taking/bus_cmd_screen.h"
+#include "views/order_taking/perso_cmd_screen.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QToolButton>
+
+using namespace order_taking_test;
+
+namespace {
+
+// The order forms of user 7 in restaurant 3, each opened over a plain screen.
+struct Drafts : Fixture {
+    Drafts() {
+        window.backend().setUserId(7);
+        window.start(new QWidget);
+    }
+
+    template <typename Screen>
+    Screen* open() {
+        auto* screen = new Screen;
+        window.navigator().push(screen);
+        // The tests check what shows next: a form whose menus never came fails there.
+        (void)QTest::qWaitFor([&] { return chips(screen)->isVisible() && chips(screen)->count() == 4; },
+                              5000);
+        return screen;
+    }
+    [[nodiscard]] QString path(const char* form) const {
+        return DraftStore(3, 7).filePath(QLatin1String(form));
+    }
+    // What reached the disk once the form's short wait and the writes are over.
+    [[nodiscard]] bool onDisk(const char* form) const {
+        QTest::qWait(DraftKeeperDelay);
+        DraftStore::waitForDisk();
+        return QFile::exists(path(form));
+    }
+    // The file as it is now, once the writes asked for are done.
+    [[nodiscard]] static QByteArray drafted(const QString& file) {
+        DraftStore::waitForDisk();
+        QFile opened(file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    }
+    [[nodiscard]] QString dialogText() const {
+        return window.openDialog()->findChild<QLabel*>(QStringLiteral("choiceDialogText"))->text();
+    }
+
+    void fillBus(BusCmdScreen* screen) {
+        QTest::mouseClick(screen->findChild<QLineEdit*>(QStringLiteral("vehiculeField")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<CompaniesScreen*>(window.navigator().top()));
+        auto* picker = static_cast<CompaniesScreen*>(window.navigator().top());
+        QTRY_VERIFY(picker->findChild<CompanyCard*>());
+        auto* card = picker->findChild<CompanyCard*>();
+        QTest::mouseClick(card->header(), Qt::LeftButton);
+        QTest::mouseClick(card->findChildren<QFrame*>(QStringLiteral("vehiculeRow")).at(0), Qt::LeftButton);
+        QTRY_COMPARE(screen->selectedVehiculeId(), qint64(12));
+        type(screen, "collectorField", QStringLiteral("Moussa"));
+        auto* destination = screen->findChild<QComboBox*>(QStringLiteral("destinationBox"));
+        QTRY_VERIFY(destination->isVisible());
+        destination->setCurrentIndex(1);
+        chip(screen, QStringLiteral("Menu Yassa"));
+        type(screen, "seatsField", QStringLiteral("06, 07"));
+        type(screen, "commentField", QStringLiteral("sans piment"));
+        add(screen);
+        chip(screen, QStringLiteral("Menu Mafé"));
+        type(screen, "seatsField", QStringLiteral("12"));
+        add(screen);
+        QTest::keyClicks(screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField")),
+                         QStringLiteral("Vite"));
+        // The next line, still being typed.
+        type(screen, "seatsField", QStringLiteral("14"));
+    }
+
+    static constexpr int DraftKeeperDelay = 600;
+};
+
+}  // namespace
+
+// The order forms keep what is typed until the backend confirms it or the user abandons it.
+class TestOrderDrafts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void busDraftOutlivesTheFormAndComesBack_data() {
+        QTest::addColumn<bool>("askedToKeep");
+        QTest::newRow("kept on leaving") << true;
+        QTest::newRow("form dropped without a question") << false;
+    }
+    void busDraftOutlivesTheFormAndComesBack() {
+        QFETCH(bool, askedToKeep);
+        Drafts f;
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        f.fillBus(screen);
+        if (askedToKeep) {
+            QTest::keyClick(field(screen, "seatsField")->lineEdit(), Qt::Key_Escape);
+            QTRY_VERIFY(f.window.openDialog());
+            QVERIFY(f.window.answerDialog(QStringLiteral("Garder pour plus tard")));
+        } else {
+            // A sign-out replaces every screen; closing the window destroys them.
+            f.window.navigator().replaceAll(new QWidget);
+        }
+        QTRY_VERIFY(!screen);
+        // Written at once when the form goes, not after the usual wait.
+        DraftStore::waitForDisk();
+        QVERIFY(QFile::exists(f.path("bus_order")));
+
+        screen = f.open<BusCmdScreen>();
+        QTRY_VERIFY(f.window.openDialog());
+        QCOMPARE(f.dialogText(), QStringLiteral("Reprendre la commande en cours ?\n\n"
+                                                "Véhicule : Bus - DK-2345-AB - Sprinter\n"
+                                                "Collecteur : Moussa\n"
+                                                "2 lignes - Total : 8000.5 FCFA"));
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(Fixture::cardTitles(screen), (QStringList{"2 x Menu Yassa", "1 x Menu Mafé"}));
+        QCOMPARE(screen->selectedVehiculeId(), qint64(12));
+        QCOMPARE(field(screen, "collectorField")->text(), QStringLiteral("Moussa"));
+        QCOMPARE(*screen->selectedRoute()->id, qint64(5));
+        QCOMPARE(screen->findChild<QComboBox*>(QStringLiteral("destinationBox"))->currentText(),
+                 QStringLiteral("Dakar - Mbour"));
+        QCOMPARE(screen->seats(), QStringList{"14"});
+        QCOMPARE(screen->findChild<QPlainTextEdit*>(QStringLiteral("notesField"))->toPlainText(),
+                 QStringLiteral("Vite"));
+        QCOMPARE(screen->commandes().at(0).comment, QStringLiteral("sans piment"));
+
+        Fixture::save(screen);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
+        const Json sent = Fixture::body(f.posts().at(0));
+        QCOMPARE(sent["vehicule_id"], "12");
+        QCOMPARE(sent["route_id"], "5");
+        QCOMPARE(sent["total_amount"], "8000.5");
+        QCOMPARE(sent["items"].size(), 2u);
+        // Confirmed: the draft goes, and the vehicle and collector left for the next order make none.
+        QVERIFY(!f.onDisk("bus_order"));
+    }
+
+    void saveOutcomeDecidesTheDraft_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("confirmed") << "confirmed" << false;
+        QTest::newRow("refused") << "refused" << true;
+        QTest::newRow("no answer") << "unknown" << true;
+        QTest::newRow("confirmed after the form closed") << "closed" << false;
+    }
+    void saveOutcomeDecidesTheDraft() {
+        QFETCH(QString, outcome);
+        QFETCH(bool, kept);
+        Drafts f;
+        f.window.backend().client().setTimeouts(std::chrono::milliseconds(300),
+                                                std::chrono::milliseconds(300));
+        if (outcome == u"refused")
+            f.window.server().setRoute("POST", "/api/orders",
+                                       ScriptedAnswer::json(422, R"({"message":"La route est invalide."})"));
+        if (outcome == u"unknown" || outcome == u"closed")
+            f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        f.fillBus(screen);
+        Fixture::save(screen);
+        if (outcome == u"closed") {
+            QTRY_COMPARE(f.window.server().pendingCount(), 1);
+            f.window.navigator().replaceAll(new QWidget);
+            QTRY_VERIFY(!screen);
+            f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
+        }
+        QTRY_VERIFY(!f.window.snackBar().isEmpty() && f.window.snackBar() != u"Commande ajoutée");
+        QCOMPARE(f.onDisk("bus_order"), kept);
+        QCOMPARE(f.posts().size(), 1);
+    }
+
+    void abandonDeletesTheDraft_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on leaving the form") << "leaving";
+        QTest::newRow("when it is offered") << "offer";
+    }
+    void abandonDeletesTheDraft() {
+        QFETCH(QString, where);
+        Drafts f;
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        f.fillBus(screen);
+        QTest::keyClick(field(screen, "seatsField")->lineEdit(), Qt::Key_Escape);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(where == u"leaving" ? QStringLiteral("Oui")
+                                                          : QStringLiteral("Garder pour plus tard")));
+        QTRY_VERIFY(!screen);
+        screen = f.open<BusCmdScreen>();
+        if (where == u"offer") {
+            QTRY_VERIFY(f.window.openDialog());
+            QVERIFY(f.window.answerDialog(QStringLiteral("Abandonner")));
+        }
+        QTRY_VERIFY(!f.window.openDialog());
+        QVERIFY(!f.onDisk("bus_order"));
+        QVERIFY(screen->commandes().isEmpty());
+        QCOMPARE(screen->selectedVehiculeId(), qint64(0));
+        QVERIFY(f.window.openDialog() == nullptr);
+    }
+
+    void anotherUserIsNeverOffered() {
+        Drafts f;
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        f.fillBus(screen);
+        f.window.navigator().replaceAll(new QWidget);
+        QTRY_VERIFY(!screen);
+        f.window.backend().setUserId(8);
+        screen = f.open<BusCmdScreen>();
+        QTest::qWait(100);
+        QVERIFY(!f.window.openDialog());
+        QVERIFY(screen->commandes().isEmpty());
+        // Typing as user 8 makes a draft of user 8 and leaves user 7's as it was.
+        const QByteArray before = Drafts::drafted(f.path("bus_order"));
+        QVERIFY(before.contains("Moussa"));
+        Fixture::type(screen, "collectorField", QStringLiteral("Awa"));
+        QTRY_VERIFY(Drafts::drafted(DraftStore(3, 8).filePath(QStringLiteral("bus_order"))).contains("Awa"));
+        QCOMPARE(Drafts::drafted(f.path("bus_order")), before);
+    }
+
+    void linesOfMenusGoneComeBackWithoutThem() {
+        Drafts f;
+        const Json line = {{"menu_id", 7},      {"menu_name", "Menu Yassa"}, {"category_name", "Plats"},
+                           {"quantity", "1"},   {"unit_price", "2500.00"},   {"seat_numbers", "3"},
+                           {"comment", nullptr}};
+        Json gone = line;
+        gone["menu_id"] = 42;
+        gone["menu_name"] = "Menu Ghost";
+        const Json draft = {{"version", 1}, {"collector", "Moussa"}, {"lines", Json::array({gone, line})}};
+        QVERIFY(QDir().mkpath(QFileInfo(f.path("bus_order")).absolutePath()));
+        {
+            QFile file(f.path("bus_order"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(draft.dump()));
+        }
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.dialogText().endsWith(QStringLiteral("2 lignes - Total : 5000.0 FCFA")));
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Ligne retirée : le menu Menu Ghost n'existe plus"));
+        QCOMPARE(Fixture::cardTitles(screen), QStringList{"1 x Menu Yassa"});
+        QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("totalLabel"))->text(),
+                 QStringLiteral("2500.0 FCFA"));
+        // The draft on disk follows.
+        QTRY_VERIFY(!Drafts::drafted(f.path("bus_order")).contains("Menu Ghost"));
+        QVERIFY(Drafts::drafted(f.path("bus_order")).contains("Menu Yassa"));
+    }
+
+    void personalDraftComesBackWithItsPickedAddress() {
+        Drafts f;
+        QPointer<PersoCmdScreen> screen = f.open<PersoCmdScreen>();
+        auto* place = screen->findChild<QLineEdit*>(QStringLiteral("placeField"));
+        QTRY_VERIFY(place->isVisible());
+        Fixture::type(screen, "nameField", QStringLiteral("Fatou"));
+        Fixture::type(screen, "phoneField", QStringLiteral("77 123 45 67"));
+        QTest::keyClicks(place, QStringLiteral("plat"));
+        QTRY_VERIFY(screen->suggestions()->isVisible());
+        QListWidget* list = screen->suggestions();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(screen->selectedAddressId(), qint64(3));
+        Fixture::chip(screen, QStringLiteral("Bissap"));
+        Fixture::add(screen);
+        Fixture::chip(screen, QStringLiteral("Bissap"));
+        Fixture::add(screen);
+        f.window.navigator().replaceAll(new QWidget);
+        QTRY_VERIFY(!screen);
+
+        screen = f.open<PersoCmdScreen>();
+        QTRY_VERIFY(f.window.openDialog());
+        QCOMPARE(f.dialogText(), QStringLiteral("Reprendre la commande en cours ?\n\n"
+                                                "Client : Fatou - 77 123 45 67\n"
+                                                "2 lignes - Total : 1000.0 FCFA"));
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(Fixture::cardTitles(screen), (QStringList{"1 x Bissap", "1 x Bissap"}));
+        QCOMPARE(screen->selectedAddressId(), qint64(3));
+        Fixture::save(screen);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
+        const Json sent = Fixture::body(f.posts().at(0));
+        QCOMPARE(sent["address_id"].dump(), Json("3").dump());
+        QCOMPARE(sent["delivery_address"], "Plateau");
+        QCOMPARE(sent["customer_name"], "Fatou");
+        QVERIFY(!f.onDisk("personal_order"));
+    }
+};
+
+MESTIVA_TEST_MAIN(TestOrderDrafts)
+#include "tst_order_drafts.moc"
