@@ -338,7 +338,7 @@ private slots:
             f.press("CMD-1", action);
             f.list()->setFocus();
             f.list()->setCurrentIndex(f.model()->index(f.rowOf(QStringLiteral("CMD-1"))));
-            QTest::keySequence(f.list(), OrderCardDelegate::shortcut(action));
+            QTest::keySequence(f.list(), shortcuts::get(OrderCardDelegate::shortcut(action)).keys.first());
             QCoreApplication::processEvents();
             QVERIFY(!f.window.openDialog());
             QVERIFY(!f.window.window().findChild<ReturnedSeatsSheet*>());
