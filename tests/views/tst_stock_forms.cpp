@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "views/stock_fixture.h"
 
+#include "platform/draft_store.h"
 #include "providers/product_category_provider.h"
 #include "services/error_texts.h"
 #include "views/stock/ajout_produit_service_screen.h"
@@ -9,6 +10,7 @@
 #include "views/stock/products_screen.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QtTest/QtTest>
@@ -178,6 +180,39 @@ private slots:
         QVERIFY(field(f.form, "nameField")->text().isEmpty() &&
                 field(f.form, "categoryField")->text().isEmpty());
         QVERIFY(field(f.form, "stockField")->isVisible());
+    }
+
+    // What is typed on the product form comes back when the form is opened again, until a confirmed save.
+    void productDraftComesBackUntilSaved() {
+        Fixture f;
+        f.window.backend().setUserId(7);
+        const auto reopen = [&f] {
+            f.window.navigator().replaceAll(new QWidget);
+            QTRY_VERIFY(!f.form);
+            f.form = new AjoutProduitServiceScreen;
+            f.window.navigator().push(f.form);
+        };
+        reopen();
+        typeInto(f.form, "nameField", QStringLiteral("Livraison"));
+        f.kind(QStringLiteral("Service"));
+        f.pickCategory(0);
+        reopen();
+        QTRY_VERIFY(f.window.openDialog());
+        QCOMPARE(
+            f.window.openDialog()->findChild<QLabel*>(QStringLiteral("choiceDialogText"))->text(),
+            QStringLiteral("Reprendre la saisie en cours ?\n\nService : Livraison\nCatégorie : Céréales"));
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(field(f.form, "nameField")->text(), QStringLiteral("Livraison"));
+        QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Céréales"));
+        QVERIFY(!field(f.form, "stockField")->isVisible());
+        press(f.form, "saveButton");
+        QTRY_COMPARE(f.posts().size(), 1);
+        QCOMPARE(formValue(f.posts().constFirst().body, "product_category_id"), QStringLiteral("1"));
+        QCOMPARE(formValue(f.posts().constFirst().body, "type"), QStringLiteral("service"));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Produit ajouté"));
+        QTest::qWait(600);  // past the keeper's wait: the emptied form writes nothing back
+        DraftStore::waitForDisk();
+        QVERIFY(!QFile::exists(DraftStore(3, 7).filePath(QStringLiteral("product"))));
     }
 
     void requiredFieldsAndHiddenStock() {

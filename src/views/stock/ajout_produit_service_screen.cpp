@@ -1,9 +1,12 @@
 #include "views/stock/ajout_produit_service_screen.h"
 
+#include "core/json_reader.h"
 #include "core/number_text.h"
 #include "providers/product_provider.h"
 #include "services/error_texts.h"
 #include "services/product/product_service.h"
+#include "views/components/choice_dialog.h"
+#include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
 #include "views/components/leave_guard.h"
@@ -21,7 +24,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +47,31 @@ FormField* formField(const char* name, const QString& hint) {
     field->setObjectName(QLatin1String(name));
     field->setFillColor(constants::kFieldGrey);
     return field;
+}
+
+using Json = nlohmann::ordered_json;
+
+QList<DialogButton> resumeButtons() {
+    return {{QStringLiteral("Reprendre"), constants::kOrange, QStringLiteral("resume")},
+            {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("abandon")}};
+}
+
+// The fields of a kept product, by key; none when the bytes are not such a draft.
+std::optional<QHash<QString, QString>> readProductDraft(const QByteArray& bytes) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.constData(), static_cast<size_t>(bytes.size())).get(root)) return std::nullopt;
+    try {
+        const json::ObjectReader reader(root);
+        QHash<QString, QString> fields;
+        for (const char* key : {"choice", "name", "description", "price", "stock", "category_name"})
+            fields.insert(QLatin1String(key), reader.text(key).value_or(QString()));
+        fields.insert(QStringLiteral("category_id"),
+                      QString::number(reader.integer("category_id").value_or(0)));
+        return fields;
+    } catch (const json::ReadError&) {
+        return std::nullopt;
+    }
 }
 
 // A typed number as sent: empty reads 0, anything else must read as a finite number.
@@ -134,19 +167,75 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     for (FormField* each : {_name, _price, _stock})
         connect(each, &FormField::submitted, _saveButton, &BusyButton::clicked);
     setFocusProxy(_name);
+    _draft = new DraftKeeper(
+        QStringLiteral("product"), [this] { return _draftJson(); }, this);
+    connect(_kind, &QComboBox::currentTextChanged, _draft, &DraftKeeper::changed);
+    for (FormField* each : {_name, _price, _stock, _category})
+        connect(each->lineEdit(), &QLineEdit::textChanged, _draft, &DraftKeeper::changed);
+    connect(_description, &QPlainTextEdit::textChanged, _draft, &DraftKeeper::changed);
     guardLeaving(
-        this,
-        [this] {
-            return !_isSaving &&
-                   !(_name->text().isEmpty() && _description->toPlainText().isEmpty() &&
-                     _price->text().isEmpty() && _stock->text().isEmpty() && _category->text().isEmpty());
-        },
+        this, [this] { return !_isSaving && !_isEmpty(); },
         QStringLiteral("Ce produit n'a pas été enregistré. Quitter quand même ?"));
+}
+
+AjoutProduitServiceScreen::~AjoutProduitServiceScreen() {
+    _draft->finish();
 }
 
 void AjoutProduitServiceScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!std::exchange(_focusGiven, true)) _name->lineEdit()->setFocus(Qt::OtherFocusReason);
+    if (!std::exchange(_offered, true)) QTimer::singleShot(0, this, [this] { _offerDraft(); });
+}
+
+bool AjoutProduitServiceScreen::_isEmpty() const {
+    return _name->text().isEmpty() && _description->toPlainText().isEmpty() && _price->text().isEmpty() &&
+           _stock->text().isEmpty() && _category->text().isEmpty();
+}
+
+std::optional<QByteArray> AjoutProduitServiceScreen::_draftJson() const {
+    if (_isEmpty()) return std::nullopt;
+    const Json draft = {{"version", DraftStore::kVersion},
+                        {"choice", _choice.toStdString()},
+                        {"name", _name->text().toStdString()},
+                        {"description", _description->toPlainText().toStdString()},
+                        {"price", _price->text().toStdString()},
+                        {"stock", _stock->text().toStdString()},
+                        {"category_id", _categoryId},
+                        {"category_name", _category->text().toStdString()}};
+    return QByteArray::fromStdString(draft.dump());
+}
+
+QCoro::Task<> AjoutProduitServiceScreen::_offerDraft() {
+    const std::optional<QByteArray> stored = _draft->stored();
+    const auto fields = stored ? readProductDraft(*stored) : std::nullopt;
+    if (!fields) {
+        _draft->start();
+        co_return;
+    }
+    QPointer<AjoutProduitServiceScreen> self(this);
+    QString summary = fields->value(QStringLiteral("choice")) + QStringLiteral(" : ") +
+                      fields->value(QStringLiteral("name"));
+    if (!fields->value(QStringLiteral("category_name")).isEmpty())
+        summary += QStringLiteral("\nCatégorie : ") + fields->value(QStringLiteral("category_name"));
+    const std::optional<QString> answer = co_await showChoiceDialog(
+        this, QStringLiteral("Saisie en cours"),
+        QStringLiteral("Reprendre la saisie en cours ?\n\n") + summary, resumeButtons());
+    if (!self) co_return;
+    if (answer == QStringLiteral("abandon")) {
+        _draft->discard();
+    } else {
+        // Closing the question without an answer keeps the draft: nothing typed is dropped unasked.
+        const int kind = _kind->findText(fields->value(QStringLiteral("choice")));
+        _kind->setCurrentIndex(std::max(kind, 0));
+        _name->setText(fields->value(QStringLiteral("name")));
+        _description->setPlainText(fields->value(QStringLiteral("description")));
+        _price->setText(fields->value(QStringLiteral("price")));
+        _stock->setText(fields->value(QStringLiteral("stock")));
+        _categoryId = fields->value(QStringLiteral("category_id")).toLongLong();
+        _category->setText(fields->value(QStringLiteral("category_name")));
+    }
+    _draft->start();
 }
 
 void AjoutProduitServiceScreen::_choose(const QString& choice) {
@@ -230,6 +319,8 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
     const double stock = _typeCode == u"service" ? 0.0 : numbers::parseTyped(_stock->text()).value_or(0.0);
     const QString name = _name->text().trimmed();
     const QString description = _description->toPlainText().trimmed();
+    const std::optional<DraftStore> draftStore = _draft->store();
+    const QString draftForm = _draft->form();
     _setSaving(true);
     auto response =
         co_await product_service::creatProduct(_categoryId, name, description, _typeCode, price, stock);
@@ -245,9 +336,13 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
         showSnackBar(window,
                      simpleSnackBarMethod(response.message.value_or(QStringLiteral("Produit enregistré.")),
                                           constants::kGreen, constants::kBlack));
-    if (!self) co_return;
+    if (!self) {
+        if (draftStore) draftStore->remove(draftForm);
+        co_return;
+    }
     _setSaving(false);
     _reset();
+    _draft->discard();
 }
 
 bool AjoutProduitServiceScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -2,10 +2,14 @@
 
 #include "models/product_categorie.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <optional>
+
 class BusyButton;
+class DraftKeeper;
 class FormField;
 class QComboBox;
 class QLabel;
@@ -17,6 +21,7 @@ class AjoutProduitServiceScreen : public QWidget {
     Q_OBJECT
 public:
     explicit AjoutProduitServiceScreen(QWidget* parent = nullptr);
+    ~AjoutProduitServiceScreen() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,12 +34,17 @@ private:
     void _reset();
     QCoro::Task<> _selectCategory();
     QCoro::Task<> addProductInDataBase();
+    [[nodiscard]] bool _isEmpty() const;
+    [[nodiscard]] std::optional<QByteArray> _draftJson() const;
+    QCoro::Task<> _offerDraft();
 
     QString _choice = QStringLiteral("Produit");
     QString _typeCode = QStringLiteral("product");
     qint64 _categoryId = 0;
     bool _isSaving = false;
     bool _focusGiven = false;
+    bool _offered = false;
+    DraftKeeper* _draft = nullptr;
 
     QComboBox* _kind = nullptr;
     QLabel* _nameLabel = nullptr;
