@@ -13,6 +13,7 @@
 
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -143,6 +144,23 @@ public:
     void chip(const QString& label) {
         QTest::mouseClick(screen->findChild<ChoiceChip*>(QStringLiteral("chip ") + label), Qt::LeftButton);
     }
+    // What is wrong with the list's layout at its present width; empty when nothing is.
+    [[nodiscard]] QString layoutFaults() const {
+        QStringList faults;
+        const int width = list()->viewport()->width();
+        if (const int range = list()->horizontalScrollBar()->maximum())
+            faults << QStringLiteral("scrolls %1 px sideways").arg(range);
+        const QRect row = list()->visualRect(model()->index(rowOf(QStringLiteral("CMD-1"))));
+        if (row.left() != 0 || row.width() != width)
+            faults << QStringLiteral("row at %1, %2 wide in %3").arg(row.left()).arg(row.width()).arg(width);
+        // A bus card spreads its buttons over the card, centred in the list.
+        const int before = buttonOf(QStringLiteral("CMD-1"), Action::Deliver)->left();
+        const int after = width - 1 - buttonOf(QStringLiteral("CMD-1"), Action::Cancel)->right();
+        if (before < 0 || after < 0 || std::abs(before - after) > 3)
+            faults
+                << QStringLiteral("buttons %1 px from the left, %2 px from the right").arg(before).arg(after);
+        return faults.join(QStringLiteral("; "));
+    }
     [[nodiscard]] int ordersRequests() { return static_cast<int>(window.requestsTo("/api/orders/3").size()); }
 
     FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
@@ -205,6 +223,26 @@ private slots:
         QVERIFY(!f.listedRefs().contains(QStringLiteral("CMD-1")));
         f.clock.advance(std::chrono::hours(24));
         QCOMPARE(heading(), QStringLiteral("Commandes du : 04/05/2024"));
+    }
+
+    // Every day's waiting orders, so that the vertical scroll bar comes and goes too; each width is
+    // checked after the resize and after the rows are laid out anew (another status and back).
+    void cardsFollowTheListWidth() {
+        Fixture f;
+        QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("filterButton")), Qt::LeftButton);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);  // "Toutes"
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        QTRY_COMPARE(f.listedRefs().size(), 5);
+        for (const QSize size : {QSize(1280, 800), QSize(800, 600), QSize(1280, 800)}) {
+            f.window.window().resize(size);
+            QTRY_COMPARE(f.window.window().size(), size);
+            QTRY_COMPARE(f.layoutFaults(), QString());
+            f.chip("Livré");
+            f.chip("En attente");
+            QTRY_COMPARE(f.listedRefs().size(), 5);
+            QTRY_COMPARE(f.layoutFaults(), QString());
+        }
     }
 
     void actionRowsFollowTheOrderType() {

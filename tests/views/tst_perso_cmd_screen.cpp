@@ -5,6 +5,8 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace order_taking_test;
 
@@ -32,6 +34,11 @@ struct PersoForm : Fixture {
         QListWidget* list = screen->suggestions();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
+    }
+    // Just under the place field, as wide as it.
+    [[nodiscard]] QRect underThePlace() const {
+        const QPoint below = place()->mapTo(screen.data(), QPoint(0, place()->height() + 2));
+        return {below, QSize(place()->width(), screen->suggestions()->height())};
     }
     void customer() {
         type(screen, "nameField", QStringLiteral("Fatou"));
@@ -67,6 +74,28 @@ private slots:
         f.place()->selectAll();
         QTest::keyClick(f.place(), Qt::Key_Backspace);
         QCOMPARE(f.offered(), QStringList{});
+    }
+
+    // An open list stays under the field while the window is resized and the form scrolled.
+    void suggestionsFollowTheField() {
+        PersoForm f;
+        f.window.window().resize(1280, 800);
+        QTRY_COMPARE(f.window.window().size(), QSize(1280, 800));
+        QTest::keyClicks(f.place(), QStringLiteral("gare"));
+        QCOMPARE(f.offered().size(), 2);
+        QCOMPARE(f.screen->suggestions()->geometry(), f.underThePlace());
+        for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(800, 600)}) {
+            f.window.window().resize(size);
+            QTRY_COMPARE(f.window.window().size(), size);
+            QTRY_COMPARE(f.screen->suggestions()->geometry(), f.underThePlace());
+            QVERIFY(f.screen->rect().contains(f.screen->suggestions()->geometry()));
+        }
+        QScrollBar* scroll = f.screen->findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 40);
+        const QRect before = f.screen->suggestions()->geometry();
+        scroll->setValue(40);
+        QTRY_COMPARE(f.screen->suggestions()->geometry(), before.translated(0, -40));
+        QCOMPARE(f.screen->suggestions()->geometry(), f.underThePlace());
     }
 
     // What the order is sent with after each way of filling the place.

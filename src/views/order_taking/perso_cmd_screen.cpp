@@ -150,12 +150,19 @@ void PersoCmdScreen::_showSuggestions() {
         return;
     }
     for (const Addresse& address : _offered) _suggestions->addItem(address.address.value_or(QString()));
+    // The field moves when anything between it and the form is resized or scrolled.
+    for (QWidget* widget = _place->parentWidget(); widget && widget != this; widget = widget->parentWidget())
+        widget->installEventFilter(this);
+    _placeSuggestions();
+    _suggestions->show();
+    _suggestions->raise();
+}
+
+void PersoCmdScreen::_placeSuggestions() {
     const int rowHeight = _suggestions->sizeHintForRow(0);
     const int shown = std::min<int>(static_cast<int>(_offered.size()), kMaxShownSuggestions);
     const QPoint below = _place->mapTo(this, QPoint(0, _place->height() + 2));
     _suggestions->setGeometry(below.x(), below.y(), _place->width(), shown * rowHeight + 6);
-    _suggestions->show();
-    _suggestions->raise();
 }
 
 void PersoCmdScreen::_hideSuggestions() {
@@ -172,6 +179,10 @@ void PersoCmdScreen::pickSuggestion(int row) {
 }
 
 bool PersoCmdScreen::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && _suggestions->isVisible() &&
+        (watched == _place ||
+         (watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(_place))))
+        _placeSuggestions();
     if (watched == _place && event->type() == QEvent::FocusOut) {
         // A click in the list keeps the focus in the field; any other move closes it.
         _hideSuggestions();

@@ -39,6 +39,8 @@ private:
     void _redrawAddresses();
     void _placeEdited(const QString& text);
     void _showSuggestions();
+    // Under the field, as wide as it: wherever a resize or a scroll has put it.
+    void _placeSuggestions();
     void _hideSuggestions();
     // The delivery place as the order gets it: empty while there is no field to type it in.
     [[nodiscard]] QString _placeText() const;

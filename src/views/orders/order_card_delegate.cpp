@@ -109,8 +109,10 @@ shortcuts::Id OrderCardDelegate::shortcut(Action action) {
     return shortcuts::Id::DeliverOrder;
 }
 
-QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), rowHeight(m_withActions)};
+// No width of its own: a list-mode QListView stretches each row to its viewport, while a width taken
+// from the layout in force would be cached with the row size and keep the rows at a former width.
+QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {0, rowHeight(m_withActions)};
 }
 
 std::optional<QRect> OrderCardDelegate::buttonRect(const QRect& rowRect, const Order& order,
