@@ -1,5 +1,6 @@
 #include "core/laravel_date.h"
 
+#include <QLocale>
 #include <QStringView>
 #include <QTime>
 
@@ -162,4 +163,11 @@ std::optional<LaravelDate> parseLaravelDate(const QString& text) {
         return LaravelDate{QDateTime(day, QTime(0, 0), Qt::LocalTime).addMSecs(msecs % kMsecsPerDay), false};
     }
     return LaravelDate{QDateTime(day, time, Qt::UTC).addSecs(-*zone).toLocalTime(), true};
+}
+
+std::optional<QString> longFrenchDateTime(const std::optional<QString>& stamp) {
+    const std::optional<LaravelDate> date = stamp ? parseLaravelDate(*stamp) : std::nullopt;
+    if (!date) return std::nullopt;
+    return QLocale(QLocale::French, QLocale::France)
+        .toString(date->dateTime, QStringLiteral("d MMMM yyyy HH:mm"));
 }

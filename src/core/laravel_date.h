@@ -18,3 +18,7 @@ struct LaravelDate {
 // time to the hour, minute or second, the last with a fraction after '.' or ','; zone "Z", ±hh,
 // ±hhmm or ±hh:mm. Anything else gives no value.
 [[nodiscard]] std::optional<LaravelDate> parseLaravelDate(const QString& text);
+
+// "2 mai 2024 09:15", as the receipts and the order details write a backend stamp; no value for a
+// missing or unreadable stamp.
+[[nodiscard]] std::optional<QString> longFrenchDateTime(const std::optional<QString>& stamp);

@@ -181,6 +181,7 @@ private slots:
     void noteLine();
     void actionsFollowTheStatus_data();
     void actionsFollowTheStatus();
+    void summaryOnWideWindowsOnly();
     void unknownIdShowsTheEmptyOrder();
     void followsReloads();
 };
@@ -370,6 +371,34 @@ void TestCommandeDetailScreen::actionsFollowTheStatus() {
         QVERIFY(qAbs(print->width() - row->width() / 2.5) <= 1);
         QVERIFY(qAbs(share->width() - row->width() / 2.5) <= 1);
     }
+}
+
+void TestCommandeDetailScreen::summaryOnWideWindowsOnly() {
+    Order shownOrder = withTrip(order(5, "bus"), fullTrip());
+    shownOrder.orderRef = QStringLiteral("CMD-0042");
+    shownOrder.statut = QStringLiteral("delivered");
+    shownOrder.totalAmount = QStringLiteral("12500.50");
+    shownOrder.createdAt = QStringLiteral("2024-05-02 09:15:00");
+    Fixture fixture;
+    QVERIFY(fixture.holdOrders({shownOrder}));
+    auto* screen = fixture.open(5);
+
+    const auto summary = [screen] {
+        QStringList found;
+        for (const char* name : {"summaryRef", "summaryStatus", "summaryDate", "summaryTotal"})
+            found << shown(screen, name).replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' ');
+        return found;
+    };
+    const QStringList hidden{kHidden, kHidden, kHidden, kHidden};
+    const QStringList wide{"Commande #CMD-0042", "Livré", "Créée le 2 mai 2024 09:15",
+                           "Total : 12 500,50 FCFA"};
+    // Below the width the narrow layout stays as it was; the summary comes and goes with the window.
+    for (const auto& [width, expected] :
+         {std::pair{480, hidden}, {1280, wide}, {999, hidden}, {1000, wide}}) {
+        fixture.window().resize(width, 800);
+        QTRY_COMPARE(summary(), expected);
+    }
+    QCOMPARE(headerLines(screen).size(), 4);
 }
 
 void TestCommandeDetailScreen::unknownIdShowsTheEmptyOrder() {

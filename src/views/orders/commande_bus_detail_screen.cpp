@@ -1,5 +1,7 @@
 #include "views/orders/commande_bus_detail_screen.h"
 
+#include "core/laravel_date.h"
+#include "core/money.h"
 #include "models/company.h"
 #include "models/menu_categorie.h"
 #include "models/order.h"
@@ -13,9 +15,12 @@
 #include "views/constants.h"
 #include "views/receipt/receipt_actions.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -27,6 +32,8 @@ namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
 constexpr int kActionHeight = 48;
+// From this width the summary line fits beside nothing else and is shown above the lines.
+constexpr int kWideWidth = 1000;
 
 QString orNotAvailable(const std::optional<QString>& value) {
     return value.value_or(kNotAvailable);
@@ -160,6 +167,26 @@ QWidget* CommandeBusDetailScreen::buildDetailsPage() {
                                constants::kPagePadding);
     column->setSpacing(0);
 
+    _summary = new QWidget;
+    _summary->setObjectName(QStringLiteral("summary"));
+    // Reference, status and total on the first line, the date under them: the column stays narrow.
+    auto* summaryGrid = new QGridLayout(_summary);
+    summaryGrid->setContentsMargins(0, 0, 0, 12);
+    summaryGrid->setHorizontalSpacing(12);
+    summaryGrid->setVerticalSpacing(4);
+    _summaryRef = textLine("summaryRef", QString(), constants::font(18, 700));
+    _summaryStatus = textLine("summaryStatus", QString(), constants::font(14, 600), constants::kWhite);
+    _summaryStatus->setWordWrap(false);
+    _summaryDate = textLine("summaryDate", QString(), constants::font(14), constants::kTextGrey);
+    _summaryTotal = textLine("summaryTotal", QString(), constants::font(16, 700));
+    summaryGrid->addWidget(_summaryRef, 0, 0);
+    summaryGrid->addWidget(_summaryStatus, 0, 1);
+    summaryGrid->addWidget(_summaryTotal, 0, 3, Qt::AlignRight);
+    summaryGrid->addWidget(_summaryDate, 1, 0, 1, 4);
+    summaryGrid->setColumnStretch(2, 1);
+    _summary->setVisible(false);
+    column->addWidget(_summary);
+
     _header = new QWidget;
     _header->setObjectName(QStringLiteral("header"));
     _headerLines = new QVBoxLayout(_header);
@@ -247,6 +274,7 @@ void CommandeBusDetailScreen::showOrder(const Order& order) {
     const bool cancelled = order.statut == order_status::kCancelled;
     _printIcon->setVisible(!cancelled);
     _printShortcut->setEnabled(!cancelled);
+    fillSummary(order);
     fillHeader(order);
     fillLines(order);
     const bool hasNote = order.note && !order.note->isEmpty();
@@ -287,6 +315,29 @@ void CommandeBusDetailScreen::fillHeader(const Order& order) {
                                          constants::font(14)));
     }
     _header->setVisible(order.trip || order.customer);
+}
+
+void CommandeBusDetailScreen::fillSummary(const Order& order) {
+    _summaryRef->setText(QStringLiteral("Commande #") + orNotAvailable(order.orderRef));
+    const QString status = order_status::label(order.statut);
+    const Rgb color = order_status::labelColor(status);
+    _summaryStatus->setText(status);
+    _summaryStatus->setVisible(!status.isEmpty());
+    _summaryStatus->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 2px 10px;")
+            .arg(QColor(color.red, color.green, color.blue).name()));
+    _summaryDate->setText(QStringLiteral("Créée le ") +
+                          longFrenchDateTime(order.createdAt).value_or(kNotAvailable));
+    const std::optional<Money> total = Money::fromText(order.totalAmount);
+    const QString amount =
+        total ? QLocale(QLocale::French).toString(total->toDouble(), 'f', total->cents % 100 != 0 ? 2 : 0)
+              : kNotAvailable;
+    _summaryTotal->setText(QStringLiteral("Total : ") + amount + QStringLiteral(" FCFA"));
+}
+
+void CommandeBusDetailScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _summary->setVisible(event->size().width() >= kWideWidth);
 }
 
 void CommandeBusDetailScreen::fillLines(const Order& order) {

@@ -23,6 +23,9 @@ public:
 
     [[nodiscard]] qint64 orderId() const { return _orderId; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private slots:
     void printTransaction();
     void shareTransaction();
@@ -33,6 +36,7 @@ private:
     void showState();
     void showOrder(const Order& order);
     void fillHeader(const Order& order);
+    void fillSummary(const Order& order);
     void fillLines(const Order& order);
 
     qint64 _orderId;
@@ -44,6 +48,12 @@ private:
     QLabel* _errorText = nullptr;
     QWidget* _detailsPage = nullptr;
     QWidget* _header = nullptr;
+    // Reference, status, date and total, on windows wide enough to hold them on one line.
+    QWidget* _summary = nullptr;
+    QLabel* _summaryRef = nullptr;
+    QLabel* _summaryStatus = nullptr;
+    QLabel* _summaryDate = nullptr;
+    QLabel* _summaryTotal = nullptr;
     QVBoxLayout* _headerLines = nullptr;
     QVBoxLayout* _lineCards = nullptr;
     QLabel* _note = nullptr;

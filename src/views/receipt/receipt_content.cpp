@@ -7,7 +7,6 @@
 #include "models/order_status.h"
 #include "views/components/picture_bytes.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -58,10 +57,7 @@ std::pair<QString, QString> nameLines(const QString& name) {
 }
 
 QString receiptDate(const std::optional<QString>& createdAt) {
-    const std::optional<LaravelDate> date = createdAt ? parseLaravelDate(*createdAt) : std::nullopt;
-    if (!date) return kNotAvailable;
-    return QLocale(QLocale::French, QLocale::France)
-        .toString(date->dateTime, QStringLiteral("d MMMM yyyy HH:mm"));
+    return longFrenchDateTime(createdAt).value_or(kNotAvailable);
 }
 
 QImage logoImage(const QByteArray& fetched) {
