@@ -9,12 +9,14 @@
 #include "platform/run_marker.h"
 #include "platform/settings_preferences.h"
 #include "platform/temp_directory.h"
+#include "platform/window_memory.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "views/components/diagnostics_save.h"
 #include "views/main_app.h"
+#include "views/master_app.h"
 #include "views/navigator.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -110,6 +113,14 @@ int main(int argc, char* argv[]) {
         QObject::connect(window.navigator(), &Navigator::topChanged, &window, [](QWidget* top) {
             qCInfo(lcScreens, "screen: %s", qPrintable(top->objectName()));
         });
+        // The window comes back where it was, on the tab it showed, the first time a user is signed in.
+        WindowMemory memory;
+        memory.restore(&window);
+        QObject::connect(window.navigator(), &Navigator::topChanged, &window,
+                         [&memory, tabShown = false](QWidget* top) mutable {
+                             auto* master = qobject_cast<MasterAppScreen*>(top);
+                             if (master && !std::exchange(tabShown, true)) master->showTab(memory.tab());
+                         });
         window.show();
         InstanceChannel channel(channelName);
         QObject::connect(&channel, &InstanceChannel::showRequested, &window, [&window] {
@@ -124,6 +135,8 @@ int main(int argc, char* argv[]) {
             QTimer::singleShot(0, &window, [&window] { offerDiagnosticsAfterAbnormalEnd(&window); });
         }
         status = QApplication::exec();
+        const auto* master = qobject_cast<const MasterAppScreen*>(window.navigator()->top());
+        memory.save(&window, master ? master->selectedIndex() : -1);
     }
     ApiClient::setCurrent(nullptr);
     qCInfo(lcRun, "ended with status %d", status);

@@ -16,6 +16,8 @@ public:
     [[nodiscard]] int selectedIndex() const { return _selectedIndex; }
     [[nodiscard]] QWidget* currentTabScreen() const { return _body; }
     [[nodiscard]] BottomNavBar* bottomBar() const { return _bar; }
+    // Opens tab `index` (0 to 4) as if its button were pressed; other values do nothing.
+    void showTab(int index) { _changeTab(index); }
 
 private:
     void _changeTab(int index);
