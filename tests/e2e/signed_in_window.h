@@ -1,6 +1,7 @@
 #pragma once
 // A window of its own (client, holders, navigator) signed in to the reference backend through the
 // login screen, as a user gets there.
+#include "platform/draft_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
 #include "providers/provider_container.h"
@@ -28,6 +29,8 @@ public:
             baseUrl,
             std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
         ApiClient::setCurrent(m_client.get());
+        // Drafts of this window stay in its folder: none reaches the user's own, or the next test.
+        m_previousDraftRoot = DraftStore::setRoot(m_dir.filePath(QStringLiteral("drafts")));
         m_providers = std::make_unique<ProviderScope>();
         m_window.resize(constants::kWindowWidth, constants::kWindowHeight);
         navigator = new Navigator(&m_window);
@@ -57,6 +60,14 @@ private:
         ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
     } m_resetCurrent;
     QTemporaryDir m_dir;
+    QString m_previousDraftRoot;
+    struct ResetDrafts {
+        QString* previous;
+        ~ResetDrafts() {
+            DraftStore::waitForDisk();
+            DraftStore::setRoot(*previous);
+        }
+    } m_resetDrafts{&m_previousDraftRoot};
     std::unique_ptr<ApiClient> m_client;
     std::unique_ptr<ProviderScope> m_providers;
     QWidget m_window;

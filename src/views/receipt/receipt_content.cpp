@@ -7,7 +7,6 @@
 #include "models/order_status.h"
 #include "views/components/picture_bytes.h"
 
-
 #include <cmath>
 
 namespace receipt {
