@@ -9,6 +9,7 @@
 #include "platform/run_marker.h"
 #include "platform/settings_preferences.h"
 #include "platform/temp_directory.h"
+#include "platform/termination_watch.h"
 #include "platform/window_memory.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
@@ -122,6 +123,15 @@ int main(int argc, char* argv[]) {
                              if (master && !std::exchange(tabShown, true)) master->showTab(memory.tab());
                          });
         window.show();
+        // Where nothing hands the keyboard to a new window (no window manager, some launchers), the
+        // shortcuts would wait for a first click.
+        window.activateWindow();
+        // A session closing or a `kill` ends the run as a closed window does.
+        TerminationWatch termination;
+        QObject::connect(&termination, &TerminationWatch::terminationRequested, &window, [](int number) {
+            qCInfo(lcRun, "signal %d: ending", number);
+            QApplication::quit();
+        });
         InstanceChannel channel(channelName);
         QObject::connect(&channel, &InstanceChannel::showRequested, &window, [&window] {
             qCInfo(lcRun, "a later start asked for this window");
