@@ -10,6 +10,7 @@
 #include "services/error_texts.h"
 #include "services/session_store.h"
 #include "support/screenshot.h"
+#include "support/wait_for.h"
 #include "test_registry.h"
 #include "views/auth/login_screen.h"
 #include "views/companies/companies_screen.h"
@@ -130,8 +131,10 @@ private slots:
 
 #ifdef Q_OS_UNIX
     // The backend freezes (SIGSTOP: the connection is taken, nothing answers) while a bus order is
-    // saved: the form says within the time-out that the order could not be confirmed and gives the
-    // button back; once the backend wakes, the order is there at most once.
+    // saved: the form says within the time-out that the order could not be confirmed, and the look
+    // in the order list finds nothing to read either, so "Enregistrer" stays disabled and only
+    // another look is offered. The backend wakes and records the order it had received; the next
+    // look finds it: the form closes it as saved and the backend holds it once.
     void frozenBackendDuringSave() {
         Counter counter(m_server.baseUrl());
         QVERIFY(counter.signedIn());
@@ -141,12 +144,15 @@ private slots:
         Counter::keys(QStringLiteral("05"));
         Counter::key(Qt::Key_Return);
         QCOMPARE(bus->commandes().size(), 1);
-        const auto saved = [] {
-            return Counter::find([](const Order& order) {
-                       return order.trip && order.trip->collectorName == u"Gel E2E";
-                   }) != nullptr;
+        const auto copies = [] {
+            qsizetype found = 0;
+            if (orderProvider().state().hasData())
+                for (const Order& order : orderProvider().state().data())
+                    if (order.trip && order.trip->collectorName == u"Gel E2E") ++found;
+            return found;
         };
-        QVERIFY(!saved());
+        QTRY_VERIFY_WITH_TIMEOUT(orderProvider().state().hasData(), 15000);
+        QCOMPARE(copies(), 0);
 
         constexpr int kTimeoutMs = 2000;
         counter.client().setTimeouts(std::chrono::milliseconds(kTimeoutMs),
@@ -158,20 +164,29 @@ private slots:
         Counter::key(Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(counter.snackBar(), errors::kUnconfirmed, 5 * kTimeoutMs);
         qInfo("time-out message after %lld ms", static_cast<long long>(waited.elapsed()));
+        auto* retry = bus->findChild<PrimaryButton*>(QStringLiteral("retryButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(retry->isVisible(), 5 * kTimeoutMs);
+        QCOMPARE(retry->text(), QStringLiteral("Vérifier à nouveau"));
         counter.snap("frozen-backend");
-        QVERIFY(bus->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
+        QVERIFY(!bus->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
         QCOMPARE(bus->commandes().size(), 1);
         QCOMPARE(::kill(pid, SIGCONT), 0);
 
-        // Awake again: the list tells whether the order went through, and it is there once at most.
-        QTRY_VERIFY_WITH_TIMEOUT(!orderProvider().state().isLoading(), 15000);
-        orderProvider().getAllOrders();
-        QTRY_VERIFY_WITH_TIMEOUT(orderProvider().state().hasData(), 15000);
-        qsizetype copies = 0;
-        for (const Order& order : orderProvider().state().data())
-            if (order.trip && order.trip->collectorName == u"Gel E2E") ++copies;
-        qInfo("orders recorded after the backend woke: %lld", static_cast<long long>(copies));
-        QVERIFY(copies <= 1);
+        // Awake again, it records the order it had received.
+        QElapsedTimer woke;
+        woke.start();
+        while (copies() == 0 && woke.elapsed() < 15000) {
+            waitFor(orderProvider().getAllOrders(), 5000);
+            if (copies() == 0) QTest::qWait(200);
+        }
+        QCOMPARE(copies(), qsizetype(1));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(counter.snackBar(), QStringLiteral("Commande déjà enregistrée"), 15000);
+        counter.snap("already-saved");
+        QVERIFY(bus->commandes().isEmpty());
+        QVERIFY(!retry->isVisible());
+        waitFor(orderProvider().getAllOrders(), 5000);
+        QCOMPARE(copies(), qsizetype(1));
     }
 #endif
 

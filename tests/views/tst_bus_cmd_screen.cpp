@@ -253,23 +253,54 @@ private slots:
         QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
     }
 
-    // A backend that stopped answering: the form says the order may or may not be recorded, gives
-    // the button back with everything typed, shows the list again, and never sends the order twice.
-    void unansweredSaveIsReportedNotResent() {
+    // A backend that stopped answering: the form says the order may or may not be recorded and looks
+    // for it in the order list, "Enregistrer" disabled meanwhile. A list that does not come either
+    // leaves the outcome open and offers only another look; a list without the order offers
+    // "Renvoyer", and that press sends the same order once.
+    void unansweredSaveIsLookedForThenResentOnRequest() {
         BusForm f;
         f.window.backend().client().setTimeouts(std::chrono::milliseconds(300),
                                                 std::chrono::milliseconds(300));
         f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
         f.fill();
-        const qsizetype ordersLoads = f.window.requestsTo("/api/orders/3").size();
+        auto* saveButton = f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button();
+        auto* retry = f.screen->findChild<PrimaryButton*>(QStringLiteral("retryButton"));
+        auto* panel = f.screen->findChild<QWidget*>(QStringLiteral("unsettledPanel"));
         Fixture::save(f.screen);
         QTRY_COMPARE(f.window.snackBar(), errors::kUnconfirmed);
         QCOMPARE(f.window.snackBarTextColor(), constants::kRed);
-        QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
-        QCOMPARE(f.screen->commandes().size(), 2);
-        QTRY_VERIFY(f.window.requestsTo("/api/orders/3").size() > ordersLoads);
-        QTRY_COMPARE(f.window.server().pendingCount(), 0);
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(!retry->isVisible());
+        QVERIFY(!saveButton->isEnabled());
+        Fixture::save(f.screen);
+
+        QTRY_VERIFY(retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Vérifier à nouveau"));
+        QVERIFY(!saveButton->isEnabled());
+        QTest::keyClick(field(f.screen, "collectorField")->lineEdit(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.posts().size(), 1);
+        QCOMPARE(f.screen->commandes().size(), 2);
+
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, R"({"orders":[]})"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(retry->text(), QStringLiteral("Renvoyer"));
+        QVERIFY(retry->isVisible());
+        QCOMPARE(f.posts().size(), 1);
+        QCOMPARE(f.screen->commandes().size(), 2);
+
+        f.window.backend().client().setTimeouts(std::chrono::milliseconds(5000),
+                                                std::chrono::milliseconds(5000));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        Fixture::save(f.screen);
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(f.posts().size(), 2);
+        QCOMPARE(Fixture::body(f.posts().at(1)), Fixture::body(f.posts().at(0)));
+        f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
+        QVERIFY(f.screen->commandes().isEmpty());
+        QVERIFY(!panel->isVisible());
     }
 
     // One press, one order; a line added while the request runs is not sent and survives the success.

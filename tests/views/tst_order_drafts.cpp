@@ -8,6 +8,7 @@
 #include "views/order_taking/perso_cmd_screen.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -81,6 +82,25 @@ struct Drafts : Fixture {
     static constexpr int DraftKeeperDelay = 600;
 };
 
+// The order of fillBus as the backend lists it once recorded.
+QByteArray listedBusOrder() {
+    const auto line = [](int id, int menuId, const char* price, int quantity, const char* seats) {
+        return Json{{"id", id},
+                    {"quantity", quantity},
+                    {"unit_price", price},
+                    {"seat_numbers", seats},
+                    {"menu", menu(menuId, "Menu", price)}};
+    };
+    const Json order = {
+        {"id", 40},
+        {"type", "bus"},
+        {"total_amount", "8000.50"},
+        {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+        {"trip", {{"id", 2}, {"vehicule", {{"id", 12}}}}},
+        {"order_items", Json::array({line(1, 7, "2500.00", 2, "06, 07"), line(2, 8, "3000.50", 1, "12")})}};
+    return QByteArray::fromStdString(Json{{"orders", Json::array({order})}}.dump());
+}
+
 }  // namespace
 
 // The order forms keep what is typed until the backend confirms it or the user abandons it.
@@ -146,6 +166,7 @@ private slots:
         QTest::newRow("confirmed") << "confirmed" << false;
         QTest::newRow("refused") << "refused" << true;
         QTest::newRow("no answer") << "unknown" << true;
+        QTest::newRow("no answer, then found in the list") << "found" << false;
         QTest::newRow("confirmed after the form closed") << "closed" << false;
     }
     void saveOutcomeDecidesTheDraft() {
@@ -157,7 +178,7 @@ private slots:
         if (outcome == u"refused")
             f.window.server().setRoute("POST", "/api/orders",
                                        ScriptedAnswer::json(422, R"({"message":"La route est invalide."})"));
-        if (outcome == u"unknown" || outcome == u"closed")
+        if (outcome == u"unknown" || outcome == u"closed" || outcome == u"found")
             f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
         QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
         f.fillBus(screen);
@@ -167,6 +188,13 @@ private slots:
             f.window.navigator().replaceAll(new QWidget);
             QTRY_VERIFY(!screen);
             f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
+        }
+        if (outcome == u"found") {
+            // Recorded all the same: the list the form reloads after the lost answer holds it.
+            f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, listedBusOrder()));
+            QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande déjà enregistrée"));
+            QCOMPARE(f.window.snackBarTextColor(), constants::kGreen);
+            QVERIFY(screen->commandes().isEmpty());
         }
         QTRY_VERIFY(!f.window.snackBar().isEmpty() && f.window.snackBar() != u"Commande ajoutée");
         QCOMPARE(f.onDisk("bus_order"), kept);

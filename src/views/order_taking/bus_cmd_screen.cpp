@@ -1,7 +1,7 @@
 #include "views/order_taking/bus_cmd_screen.h"
 
+#include "models/order_status.h"
 #include "providers/menu_categorie_provider.h"
-#include "providers/order_provider.h"
 #include "providers/route_provider.h"
 #include "services/error_texts.h"
 #include "services/order_service.h"
@@ -11,7 +11,6 @@
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/wheel_guard.h"
-#include "views/components/window_overlay.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/order_taking/menu_chip_group.h"
@@ -250,37 +249,21 @@ void BusCmdScreen::onSavePressed() {
 }
 
 QCoro::Task<> BusCmdScreen::saveOrder() {
-    QPointer<BusCmdScreen> self(this);
-    // The bars of a form closed meanwhile still show in its window.
-    const QPointer<QWidget> host(WindowOverlay::hostWindowFor(this));
-    const QList<quint64> sent = lineSerials();
-    const QList<OrderItem> lines = commandes();
-    const QString sentNotes = notes()->toPlainText();
-    const DraftHandle draft = draftHandle();
-    beginSaving();
+    QPointer<OrderForm> self(this);
+    SentSave sent = beginSave({.type = order_type::kBus, .vehiculeId = _selectedVehiculeId});
+    const QList<OrderItem> lines = sent.order.lines;
     const auto response = co_await order_service::creatBusOrder(
-        sentNotes, lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
+        sent.notes, lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
         order_lines::moneyValue(order_lines::total(lines)));
-    if (response.error) {
-        OrderForm::showFailure(host, *response.error);
-        // The order may be there after all: the list shows it before anyone takes it again.
-        if (errors::isUnconfirmed(response.error)) orderProvider().reconcile();
-        if (self) finishSaving();
-        co_return;
-    }
-    OrderForm::showSuccess(host, response);
-    orderProvider().reconcile();
-    if (!self) {
-        draft.remove();
-        co_return;
-    }
-    removeLines(sent);
+    const bool unconfirmed = errors::isUnconfirmed(response.error);
+    co_await settleSave(self, std::move(sent), response, unconfirmed);
+}
+
+void BusCmdScreen::clearSaved(const SentSave& sent) {
     _selectedRoute.reset();
     _destination->setCurrentIndex(-1);
     // Notes typed while the order was on its way belong to the next order.
-    if (notes()->toPlainText() == sentNotes) notes()->clear();
-    draftSaved();
-    finishSaving();
+    if (notes()->toPlainText() == sent.notes) notes()->clear();
     // The next order of the same bus starts at its destination.
     _destination->setFocus(Qt::OtherFocusReason);
 }

@@ -32,6 +32,7 @@ protected:
     void onSavePressed() override;
     void fillDraft(OrderDraft& draft) const override;
     void applyDraft(const OrderDraft& draft) override;
+    void clearSaved(const SentSave& sent) override;
 
 private:
     void _buildDestination();

@@ -1,6 +1,8 @@
 #include "views/order_taking/order_form.h"
 
+#include "platform/clock.h"
 #include "providers/menu_categorie_provider.h"
+#include "providers/order_provider.h"
 #include "views/components/choice_dialog.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
@@ -10,6 +12,7 @@
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
 #include "views/components/snack_bar.h"
+#include "views/components/window_overlay.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/order_taking/menu_chip_group.h"
@@ -163,6 +166,30 @@ void OrderForm::addClosingSection() {
                               .arg(constants::kFieldGrey.name()));
     _column->addWidget(_notes);
     screen_frame::addGap(_column, 16);
+    _unsettledPanel = new QFrame;
+    _unsettledPanel->setObjectName(QStringLiteral("unsettledPanel"));
+    _unsettledPanel->setStyleSheet(QStringLiteral("#unsettledPanel { background: %1; border-radius: 10px; }")
+                                       .arg(constants::kLightGrey.name()));
+    auto* unsettled = new QVBoxLayout(_unsettledPanel);
+    unsettled->setContentsMargins(12, 10, 12, 10);
+    unsettled->setSpacing(8);
+    _unsettledText = new QLabel;
+    _unsettledText->setObjectName(QStringLiteral("unsettledText"));
+    _unsettledText->setWordWrap(true);
+    _unsettledText->setFont(constants::font(14));
+    unsettled->addWidget(_unsettledText);
+    _retryButton = new PrimaryButton(QString());
+    _retryButton->setObjectName(QStringLiteral("retryButton"));
+    connect(_retryButton, &QPushButton::clicked, this, [this] {
+        if (_unsettled == Unsettled::NotFound)
+            onSavePressed();
+        else if (_unsettled == Unsettled::Unknown && _unsettledSave)
+            _lookForSent(this, *_unsettledSave);
+    });
+    unsettled->addWidget(_retryButton);
+    _unsettledPanel->hide();
+    _column->addWidget(_unsettledPanel);
+    screen_frame::addGap(_column, 8);
     _saveButton = new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("save"), constants::kWhite),
                                                    QStringLiteral("Enregistrer"), 16, 600));
     _saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -273,25 +300,124 @@ void OrderForm::_redrawMenus() {
     }
 }
 
-void OrderForm::beginSaving() {
+OrderForm::SentSave OrderForm::beginSave(SentOrder order) {
+    order.lines = commandes();
+    order.pressedAt = Clock::current().now();
+    if (const auto& list = orderProvider().state(); list.hasData()) {
+        for (const Order& known : list.data())
+            if (known.id) order.knownIds.insert(*known.id);
+    }
+    _showUnsettled(Unsettled::None);
     _saving = true;
     _saveButton->setBusy(true);
+    freezeSent(true);
+    // The bars of a form closed meanwhile still show in its window.
+    return {std::move(order),
+            lineSerials(),
+            _notes->toPlainText(),
+            WindowOverlay::hostWindowFor(this),
+            {_draft->store(), _draft->form()}};
 }
 
-void OrderForm::finishSaving() {
+void OrderForm::_finishSaving() {
     _saving = false;
     _saveButton->setBusy(false);
+    _saveButton->setEnabled(true);
+    freezeSent(false);
 }
 
-void OrderForm::showSuccess(const QPointer<QWidget>& host, const ApiResponse<Order>& response) {
-    if (!host) return;
-    showSnackBar(host,
-                 simpleSnackBarMethod(response.message.value_or(QStringLiteral("Commande enregistrée.")),
-                                      constants::kGreen, constants::kBlack));
+QCoro::Task<> OrderForm::settleSave(QPointer<OrderForm> form, SentSave sent, ApiResponse<Order> response,
+                                    bool unconfirmed) {
+    if (!response.error) {
+        if (sent.host)
+            showSnackBar(sent.host, simpleSnackBarMethod(
+                                        response.message.value_or(QStringLiteral("Commande enregistrée.")),
+                                        constants::kGreen, constants::kBlack));
+        // In the background: the holder outlives the form, and the order is confirmed already.
+        orderProvider().reconcile();
+        _recorded(form, sent);
+        co_return;
+    }
+    if (sent.host)
+        showSnackBar(sent.host, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+    if (!unconfirmed) {
+        if (form) form->_finishSaving();
+        co_return;
+    }
+    co_await _lookForSent(std::move(form), std::move(sent));
 }
 
-void OrderForm::showFailure(const QPointer<QWidget>& host, const QString& error) {
-    if (host) showSnackBar(host, simpleSnackBarMethod(error, constants::kRed, constants::kBlack));
+QCoro::Task<> OrderForm::_lookForSent(QPointer<OrderForm> form, SentSave sent) {
+    // "Enregistrer" stays disabled meanwhile: one press never makes two orders.
+    if (form) {
+        form->_unsettledSave = sent;
+        form->_showUnsettled(Unsettled::Checking);
+    }
+    co_await orderProvider().reconcile();
+    const auto& list = orderProvider().state();
+    if (list.hasData() && sent_order::find(sent.order, list.data())) {
+        if (sent.host)
+            showSnackBar(sent.host, simpleSnackBarMethod(QStringLiteral("Commande déjà enregistrée"),
+                                                         constants::kGreen, constants::kBlack));
+        _recorded(form, sent);
+        co_return;
+    }
+    // Not found, or no list to look in: the draft stays either way.
+    if (!form) co_return;
+    if (list.hasData()) {
+        form->_showUnsettled(Unsettled::NotFound);
+        form->_finishSaving();
+    } else {
+        form->_showUnsettled(Unsettled::Unknown);
+    }
+}
+
+void OrderForm::_showUnsettled(Unsettled state) {
+    _unsettled = state;
+    if (state == Unsettled::None) _unsettledSave.reset();
+    _unsettledPanel->setVisible(state != Unsettled::None);
+    _retryButton->setVisible(state == Unsettled::NotFound || state == Unsettled::Unknown);
+    switch (state) {
+        case Unsettled::None:
+            break;
+        case Unsettled::Checking:
+            _unsettledText->setText(
+                QStringLiteral("Réponse perdue : recherche de la commande dans la liste…"));
+            _saveButton->setBusy(true);
+            break;
+        case Unsettled::NotFound:
+            _unsettledText->setText(
+                QStringLiteral("La commande n'est pas dans la liste : elle n'a pas été enregistrée. Renvoyer "
+                               "la commande ?"));
+            _retryButton->setText(QStringLiteral("Renvoyer"));
+            break;
+        case Unsettled::Unknown:
+            // The order may be recorded: sending it again could make two, so only the look is offered.
+            _unsettledText->setText(
+                QStringLiteral("La liste des commandes n'a pas pu être chargée : on ne sait pas encore si la "
+                               "commande a été enregistrée. Elle reste ici."));
+            _retryButton->setText(QStringLiteral("Vérifier à nouveau"));
+            _saveButton->setBusy(false);
+            _saveButton->setEnabled(false);
+            break;
+    }
+}
+
+void OrderForm::_recorded(const QPointer<OrderForm>& form, const SentSave& sent) {
+    if (form)
+        form->_confirmed(sent);
+    else
+        sent.draft.remove();
+}
+
+void OrderForm::_confirmed(const SentSave& sent) {
+    _showUnsettled(Unsettled::None);
+    removeLines(sent.serials);
+    clearSaved(sent);
+    // The draft goes, unless lines added meanwhile wait for the next order.
+    _draft->discard();
+    if (!_lines.isEmpty()) draftChanged();
+    _finishSaving();
 }
 
 void OrderForm::showRefusal() {
@@ -425,15 +551,6 @@ void OrderForm::_checkRestoredLines() {
 
 void OrderForm::DraftHandle::remove() const {
     if (store) store->remove(form);
-}
-
-OrderForm::DraftHandle OrderForm::draftHandle() const {
-    return {_draft->store(), _draft->form()};
-}
-
-void OrderForm::draftSaved() {
-    _draft->discard();
-    if (!_lines.isEmpty()) draftChanged();
 }
 
 void OrderForm::endDraft() {

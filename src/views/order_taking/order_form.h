@@ -5,6 +5,7 @@
 #include "models/order_item.h"
 #include "platform/draft_store.h"
 #include "views/order_taking/order_draft.h"
+#include "views/order_taking/sent_order.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -24,8 +25,9 @@ class QVBoxLayout;
 
 // What the two order forms share: the top bar with its refresh, the menu chips, the cart of lines
 // with their cards, the global notes, "Ajouter" and "Enregistrer" (one press, one order), the
-// keyboard shortcuts, the question before an Esc or the back arrow throws typed work away, and the
-// draft that keeps the typed work until the backend confirms it or the user abandons it.
+// keyboard shortcuts, the question before an Esc or the back arrow throws typed work away, the
+// draft that keeps the typed work until the backend confirms it or the user abandons it, and the
+// look in the order list when the answer to a save was lost.
 class OrderForm : public QWidget {
     Q_OBJECT
 
@@ -55,11 +57,6 @@ protected:
     [[nodiscard]] QList<quint64> lineSerials() const;
     void removeLines(const QList<quint64>& serials);
 
-    // The shared parts of a save: the button gives way to a progress indicator until finishSaving().
-    void beginSaving();
-    void finishSaving();
-    static void showSuccess(const QPointer<QWidget>& host, const ApiResponse<Order>& response);
-    static void showFailure(const QPointer<QWidget>& host, const QString& error);
     void showRefusal();
     void showAdded();
 
@@ -84,9 +81,27 @@ protected:
         QString form;
         void remove() const;
     };
-    [[nodiscard]] DraftHandle draftHandle() const;
-    // The backend confirmed the order: the draft goes, unless lines added meanwhile wait for the next.
-    void draftSaved();
+
+    // What one press sent, kept until the answer or the order list tells what became of it.
+    struct SentSave {
+        SentOrder order;
+        QList<quint64> serials;
+        QString notes;
+        // Where the messages show and which draft goes, also once the form is closed.
+        QPointer<QWidget> host;
+        DraftHandle draft;
+    };
+    // A save of the lines present now, `order` telling the rest of what goes out: the button gives
+    // way to a progress indicator until the outcome is known.
+    [[nodiscard]] SentSave beginSave(SentOrder order);
+    // The answer to a save. `unconfirmed`: the answer was lost after sending, so the order list is
+    // reloaded to tell whether the order is there; nothing is ever sent again without a press.
+    static QCoro::Task<> settleSave(QPointer<OrderForm> form, SentSave sent, ApiResponse<Order> response,
+                                    bool unconfirmed);
+    // The order is recorded: what the form clears beyond the lines sent.
+    virtual void clearSaved(const SentSave& sent) = 0;
+    // Fields that hold what is being sent while its outcome is unknown.
+    virtual void freezeSent(bool /*frozen*/) {}
     // Called first thing by the subclasses' destructors, while their fields are whole.
     void endDraft();
 
@@ -105,6 +120,13 @@ private:
     [[nodiscard]] std::optional<QByteArray> _snapshot() const;
     void _checkRestoredLines();
 
+    enum class Unsettled { None, Checking, NotFound, Unknown };
+    void _showUnsettled(Unsettled state);
+    void _finishSaving();
+    void _confirmed(const SentSave& sent);
+    static void _recorded(const QPointer<OrderForm>& form, const SentSave& sent);
+    static QCoro::Task<> _lookForSent(QPointer<OrderForm> form, SentSave sent);
+
     QVBoxLayout* _column = nullptr;
     QScrollArea* _scroll = nullptr;
     QStackedWidget* _menuPages = nullptr;
@@ -116,6 +138,12 @@ private:
     QLabel* _total = nullptr;
     QPlainTextEdit* _notes = nullptr;
     BusyButton* _saveButton = nullptr;
+    QWidget* _unsettledPanel = nullptr;
+    QLabel* _unsettledText = nullptr;
+    PrimaryButton* _retryButton = nullptr;
+    Unsettled _unsettled = Unsettled::None;
+    // The save whose outcome is unknown, for another look in the list.
+    std::optional<SentSave> _unsettledSave;
     bool _seatsOnCards;
     bool _saving = false;
     bool _asking = false;

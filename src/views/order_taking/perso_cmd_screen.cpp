@@ -1,14 +1,13 @@
 #include "views/order_taking/perso_cmd_screen.h"
 
+#include "models/order_status.h"
 #include "providers/address_provider.h"
 #include "providers/menu_categorie_provider.h"
-#include "providers/order_provider.h"
 #include "services/error_texts.h"
 #include "services/order_service.h"
 #include "views/components/form_field.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
-#include "views/components/window_overlay.h"
 #include "views/constants.h"
 #include "views/order_taking/menu_chip_group.h"
 #include "views/order_taking/order_lines.h"
@@ -267,52 +266,32 @@ void PersoCmdScreen::onSavePressed() {
     saveOrder();
 }
 
-void PersoCmdScreen::_freezeCustomer(bool frozen) {
+QCoro::Task<> PersoCmdScreen::saveOrder() {
+    QPointer<OrderForm> self(this);
+    SentSave sent = beginSave(
+        {.type = order_type::kPersonal, .customerName = _name->text(), .customerPhone = _phone->text()});
+    const QList<OrderItem> lines = sent.order.lines;
+    const auto response = co_await order_service::creatIndividualOrder(
+        _placeText(), selectedAddressId(), sent.notes, lines, sent.order.customerName,
+        sent.order.customerPhone, order_lines::moneyValue(order_lines::total(lines)));
+    const bool unconfirmed = errors::isUnconfirmed(response.error);
+    // The order, and with it a new place, may be recorded; the holder outlives the form.
+    if (!response.error || unconfirmed) addressProvider().getAllAddresses();
+    co_await settleSave(self, std::move(sent), response, unconfirmed);
+}
+
+void PersoCmdScreen::freezeSent(bool frozen) {
+    // The customer's fields hold what is being sent: a correction typed now would be wiped unsent.
     for (QLineEdit* field : {_name->lineEdit(), _phone->lineEdit(), _place}) field->setReadOnly(frozen);
     notes()->setReadOnly(frozen);
 }
 
-QCoro::Task<> PersoCmdScreen::saveOrder() {
-    QPointer<PersoCmdScreen> self(this);
-    // The bars of a form closed meanwhile still show in its window.
-    const QPointer<QWidget> host(WindowOverlay::hostWindowFor(this));
-    const QList<quint64> sent = lineSerials();
-    const QList<OrderItem> lines = commandes();
-    const DraftHandle draft = draftHandle();
-    beginSaving();
-    // The customer's fields hold what is being sent: a correction typed now would be wiped unsent.
-    _freezeCustomer(true);
-    const auto response = co_await order_service::creatIndividualOrder(
-        _placeText(), selectedAddressId(), notes()->toPlainText(), lines, _name->text(), _phone->text(),
-        order_lines::moneyValue(order_lines::total(lines)));
-    if (self) _freezeCustomer(false);
-    if (response.error) {
-        OrderForm::showFailure(host, *response.error);
-        // The order, and its new place, may be there after all.
-        if (errors::isUnconfirmed(response.error)) {
-            orderProvider().reconcile();
-            addressProvider().getAllAddresses();
-        }
-        if (self) finishSaving();
-        co_return;
-    }
-    OrderForm::showSuccess(host, response);
-    // In the background: the holders outlive the form, and the order is confirmed already. The
-    // order list stays on screen until its answer replaces it.
-    orderProvider().reconcile();
-    addressProvider().getAllAddresses();
-    if (!self) {
-        draft.remove();
-        co_return;
-    }
-    removeLines(sent);
+void PersoCmdScreen::clearSaved(const SentSave& /*sent*/) {
     _name->setText(QString());
     _phone->setText(QString());
     _place->setText(QString());
     _picked.reset();
     notes()->clear();
-    draftSaved();
-    finishSaving();
     _name->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 

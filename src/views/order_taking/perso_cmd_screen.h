@@ -34,6 +34,8 @@ protected:
     void onSavePressed() override;
     void fillDraft(OrderDraft& draft) const override;
     void applyDraft(const OrderDraft& draft) override;
+    void clearSaved(const SentSave& sent) override;
+    void freezeSent(bool frozen) override;
 
 private:
     void _redrawAddresses();
@@ -45,7 +47,6 @@ private:
     // The delivery place as the order gets it: empty while there is no field to type it in.
     [[nodiscard]] QString _placeText() const;
     QCoro::Task<> saveOrder();
-    void _freezeCustomer(bool frozen);
 
     QList<Addresse> _addresses;
     QList<Addresse> _offered;
