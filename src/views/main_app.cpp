@@ -1,6 +1,7 @@
 #include "views/main_app.h"
 
 #include "views/components/connectivity_banner.h"
+#include "views/components/focus_ring.h"
 #include "views/components/plain_text_labels.h"
 #include "views/components/shortcuts.h"
 #include "views/components/shortcuts_sheet.h"
@@ -86,6 +87,7 @@ void MainApp::_applyTheme() {
     showLabelsAsPlainText(*QCoreApplication::instance());
     // Fusion draws the same on every platform, so the Material colours below look as intended.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    focus_ring::install();
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::Base, Qt::white);

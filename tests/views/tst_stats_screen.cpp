@@ -312,6 +312,9 @@ private slots:
         QList<qreal> slices;
         for (QPieSlice* slice : charts->statusSeries()->slices()) slices << slice->value();
         QCOMPARE(slices, (QList<qreal>{1, 3, 1, 0}));
+        // What a screen reader gets in place of the pictures.
+        QCOMPARE(f.screen->findChild<QWidget*>(QStringLiteral("statusChart"))->accessibleDescription(),
+                 QStringLiteral("En attentes : 1, Livrées : 3, Annulées : 1, Autres : 0"));
         QVERIFY(!f.screen->findChild<QWidget*>(QStringLiteral("barsChart"))->isVisible());
 
         f.screen->setPeriod(StatsPeriod::ofRange({QDate(2024, 5, 1), QDate(2024, 5, 3)}));
@@ -321,7 +324,13 @@ private slots:
             revenue << charts->revenueSet()->at(i), purchases << charts->purchasesSet()->at(i);
         QCOMPARE(revenue, (QList<qreal>{0, 2501, 1000}));
         QCOMPARE(purchases, (QList<qreal>{0, 15000, 500}));
-        QVERIFY(f.screen->findChild<QWidget*>(QStringLiteral("barsChart"))->isVisible());
+        auto* bars = f.screen->findChild<QWidget*>(QStringLiteral("barsChart"));
+        QVERIFY(bars->isVisible());
+        QCOMPARE(bars->accessibleName(), QStringLiteral("Revenu et achats par jour (FCFA)"));
+        QCOMPARE(bars->accessibleDescription(),
+                 QStringLiteral(
+                     "1 mai : revenu 0 FCFA, achats 0 FCFA ; 2 mai : revenu 2501 FCFA, achats 15000 FCFA ; "
+                     "3 mai : revenu 1000 FCFA, achats 500 FCFA"));
         f.window.window().resize(constants::kWindowWidth, constants::kWindowHeight);
         auto* scroll = f.screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);

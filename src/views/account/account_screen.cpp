@@ -124,7 +124,7 @@ AccountScreen::AccountScreen(QWidget* parent) : QWidget(parent) {
     info->setCursor(Qt::PointingHandCursor);
     info->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 10px; }"
-                       "QPushButton:hover, QPushButton:focus { background: %2; }")
+                       "QPushButton:hover { background: %2; }")
             .arg(constants::kLightGreen.name(), constants::kLightGreen.darker(108).name()));
     connect(info, &QPushButton::clicked, this, [this] { openOnTop(new UserInfoScreen); });
     column->addWidget(info);

@@ -74,7 +74,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     forgot->setFont(constants::font(16));
     forgot->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 8px; }"
-                       "QPushButton:hover, QPushButton:focus { background: #14FF6D00; border-radius: 18px; }")
+                       "QPushButton:hover { background: #14FF6D00; border-radius: 18px; }")
             .arg(constants::kBrandOrange.name()));
     connect(forgot, &QPushButton::clicked, this, [this] {
         if (auto* navigator = Navigator::of(this)) navigator->push(new ForgotPassScreen);

@@ -60,10 +60,8 @@ public:
         setProperty("companiesStop", true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(
-            QStringLiteral("#vehiculeRow { background: white; border-radius: 8px; border: 2px solid white; }"
-                           "#vehiculeRow:focus { border: 2px solid %1; }")
-                .arg(constants::kBrandOrange.name()));
+        setStyleSheet(QStringLiteral(
+            "#vehiculeRow { background: white; border-radius: 8px; border: 2px solid white; }"));
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 6, 10, 6);
         layout->addWidget(iconLabel(QStringLiteral("directions_car"), constants::kDarkGrey, 24));
@@ -84,6 +82,8 @@ public:
                                                : QStringLiteral("inactiveIcon"));
         state->setToolTip(vehicule.active() ? QStringLiteral("Actif") : QStringLiteral("Inactif"));
         layout->addWidget(state);
+        setAccessibleName(registration->text() + QStringLiteral(", ") + detail->text() +
+                          QStringLiteral(", ") + state->toolTip());
     }
 
 protected:
@@ -125,11 +125,8 @@ CompanyCard::CompanyCard(const Company& company, QWidget* parent) : QFrame(paren
     _header->setFocusPolicy(Qt::StrongFocus);
     _header->setCursor(Qt::PointingHandCursor);
     _header->setAttribute(Qt::WA_StyledBackground);
-    _header->setStyleSheet(
-        QStringLiteral(
-            "#companyHeader { background: transparent; border-radius: 12px; border: 2px solid transparent; }"
-            "#companyHeader:focus { border: 2px solid %1; }")
-            .arg(constants::kBrandOrange.name()));
+    _header->setStyleSheet(QStringLiteral(
+        "#companyHeader { background: transparent; border-radius: 12px; border: 2px solid transparent; }"));
     _header->installEventFilter(this);
     auto* headerLayout = new QHBoxLayout(_header);
     headerLayout->setContentsMargins(12, 10, 12, 10);
@@ -156,6 +153,7 @@ CompanyCard::CompanyCard(const Company& company, QWidget* parent) : QFrame(paren
     texts->addWidget(name);
     texts->addWidget(contact);
     headerLayout->addLayout(texts, 1);
+    _header->setAccessibleName(name->text() + QStringLiteral(", ") + contact->text());
     _arrow = iconLabel(QStringLiteral("expand_more"), constants::kWhite, 24);
     headerLayout->addWidget(_arrow);
     layout->addWidget(_header);
@@ -172,7 +170,7 @@ CompanyCard::CompanyCard(const Company& company, QWidget* parent) : QFrame(paren
     }
     for (const Vehicule& vehicule : company.vehicules) rows->addWidget(new VehiculeRow(vehicule, this));
     layout->addWidget(_vehicules);
-    _vehicules->setVisible(false);
+    setExpanded(false);
 }
 
 bool CompanyCard::isExpanded() const {
@@ -181,6 +179,8 @@ bool CompanyCard::isExpanded() const {
 
 void CompanyCard::setExpanded(bool expanded) {
     _vehicules->setVisible(expanded);
+    _header->setAccessibleDescription(expanded ? QStringLiteral("véhicules affichés")
+                                               : QStringLiteral("véhicules masqués"));
     _arrow->setPixmap(materialIcon(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                                    constants::kWhite)
                           .pixmap(24, 24));

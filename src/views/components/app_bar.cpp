@@ -25,6 +25,7 @@ AppBar::AppBar(const QString& title, bool backButton, QColor background, QWidget
         _back->setAutoRaise(true);
         _back->setCursor(Qt::PointingHandCursor);
         _back->setToolTip(shortcuts::tip(QStringLiteral("Retour"), shortcuts::Id::Back));
+        _back->setAccessibleName(QStringLiteral("Retour"));
         _back->setFixedSize(40, 40);
         connect(_back, &QToolButton::clicked, this, [this] {
             if (Navigator* navigator = Navigator::of(this)) {

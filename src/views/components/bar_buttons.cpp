@@ -35,7 +35,7 @@ QToolButton* barTextButton(const char* name, const QString& icon, const QString&
     button->setToolTip(tooltip.isEmpty() ? label : tooltip);
     button->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; padding: 0 8px; border: none; border-radius: 8px; }"
-                       "QToolButton:hover, QToolButton:focus { background: #14FF6D00; }"
+                       "QToolButton:hover { background: #14FF6D00; }"
                        "QToolButton:disabled { color: #9E9E9E; }")
             .arg(constants::kBrandOrange.name()));
     return button;
@@ -50,7 +50,7 @@ QPushButton* reconnectButton(const char* name) {
     button->setFont(constants::font(14, 500));
     button->setIconSize(QSize(20, 20));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }"
-                                         "QPushButton:hover, QPushButton:focus { background: #14FF6D00; "
+                                         "QPushButton:hover { background: #14FF6D00; "
                                          "border-radius: 18px; }")
                               .arg(constants::kBrandOrange.name()));
     return button;

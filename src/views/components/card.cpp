@@ -1,6 +1,7 @@
 #include "views/components/card.h"
 
-#include <QFocusEvent>
+#include "views/components/focus_ring.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,13 +30,14 @@ ActionCard::ActionCard(const QString& text, QColor color, QColor textColor, QWid
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    focus_ring::setRadius(this, 12);
 }
 
 void ActionCard::paintEvent(QPaintEvent* event) {
     Card::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_hovered || _pressed || _keyboardFocus) {
+    if (_hovered || _pressed) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, _pressed ? 0x40 : 0x1C));
         painter.drawRoundedRect(rect(), 12, 12);
@@ -76,16 +78,4 @@ void ActionCard::enterEvent(QEnterEvent*) {
 void ActionCard::leaveEvent(QEvent*) {
     _hovered = false;
     update();
-}
-
-void ActionCard::focusInEvent(QFocusEvent* event) {
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-    Card::focusInEvent(event);
-}
-
-void ActionCard::focusOutEvent(QFocusEvent* event) {
-    _keyboardFocus = false;
-    update();
-    Card::focusOutEvent(event);
 }

@@ -39,14 +39,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString _text;
     QColor _textColor;
     bool _pressed = false;
     bool _hovered = false;
-    // Highlighted only when reached with the keyboard, not when focus lands on it by itself.
-    bool _keyboardFocus = false;
 };

@@ -1,5 +1,6 @@
 #include "views/components/choice_chip.h"
 
+#include "views/components/focus_ring.h"
 #include "views/constants.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@ ChoiceChip::ChoiceChip(const QString& text, QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(constants::font(14, 500));
+    focus_ring::setRadius(this, sizeHint().height() / 2.0);
 }
 
 void ChoiceChip::setSelectedColor(const QColor& color) {
@@ -35,11 +37,6 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
         painter.setBrush(underMouse() ? constants::kLightGrey : QColor(Qt::white));
     }
     painter.drawRoundedRect(box, radius, radius);
-    if (hasFocus()) {
-        painter.setPen(QPen(constants::kDarkGrey, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), radius - 2, radius - 2);
-    }
     painter.setPen(isChecked() ? QColor(Qt::white) : constants::kDarkGrey);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

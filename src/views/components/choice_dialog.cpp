@@ -47,10 +47,10 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& title, const QString&
         pushButton->setFont(constants::font(14, 500));
         // Enter answers with the focused button, as on every desktop; focus starts on the first one.
         pushButton->setAutoDefault(true);
-        pushButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; "
-                                                 "border-radius: 18px; } QPushButton:hover, "
-                                                 "QPushButton:focus { background: #14000000; }")
-                                      .arg(button.color.name()));
+        pushButton->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; "
+                           "border-radius: 18px; } QPushButton:hover { background: #14000000; }")
+                .arg(button.color.name()));
         connect(pushButton, &QPushButton::clicked, this, [this, answer = button.answer] {
             emit answered(answer);
             accept();

@@ -1,5 +1,6 @@
 #include "views/components/form_field.h"
 
+#include "views/components/focus_ring.h"
 #include "views/components/icons.h"
 #include "views/constants.h"
 
@@ -25,10 +26,14 @@ FormField::FormField(const QString& hint, bool hiddenCharacters, QWidget* parent
     _edit = new QLineEdit(_box);
     _edit->setObjectName(QStringLiteral("input"));
     _edit->setPlaceholderText(hint);
+    // Named by its hint until the screen gives it a better name: the hint is all a reader sees.
+    _edit->setAccessibleName(hint);
     _edit->setFrame(false);
     _edit->setFont(constants::font(16, QFont::Normal));
     _edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     connect(_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+    focus_ring::drawAround(_edit, _box);
+    focus_ring::setRadius(_box, kRadius);
 
     auto* row = new QHBoxLayout(_box);
     row->setContentsMargins(12, 0, 4, 0);

@@ -1,9 +1,9 @@
 #include "views/components/menu_item.h"
 
+#include "views/components/focus_ring.h"
 #include "views/components/icons.h"
 #include "views/constants.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +28,7 @@ MenuItem::MenuItem(const QIcon& icon, QString title, std::function<void()> actio
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(_title);
+    focus_ring::setRadius(this, constants::kCardRadius);
 }
 
 QSize MenuItem::sizeHint() const {
@@ -52,7 +53,7 @@ QString MenuItem::shownTitle() const {
 void MenuItem::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_hovered || _pressed || _keyboardFocus) {
+    if (_hovered || _pressed) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, _pressed ? 0x1F : 0x0A));
         painter.drawRoundedRect(rect(), constants::kCardRadius, constants::kCardRadius);
@@ -102,16 +103,4 @@ void MenuItem::_run() {
     if (_action) {
         _action();
     }
-}
-
-void MenuItem::focusInEvent(QFocusEvent* event) {
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void MenuItem::focusOutEvent(QFocusEvent* event) {
-    _keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(event);
 }

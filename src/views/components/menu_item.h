@@ -26,8 +26,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     [[nodiscard]] QRect _titleRect() const;
@@ -39,6 +37,4 @@ private:
     std::function<void()> _action;
     bool _pressed = false;
     bool _hovered = false;
-    // Highlighted only when reached with the keyboard, not when focus lands on it by itself.
-    bool _keyboardFocus = false;
 };

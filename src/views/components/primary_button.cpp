@@ -15,8 +15,7 @@ QString buttonStyle() {
                "QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 0 "
                "16px; }"
                "QPushButton:hover { background: %2; }"
-               "QPushButton:pressed { background: %3; }"
-               "QPushButton:focus { border: 2px solid %3; }")
+               "QPushButton:pressed { background: %3; }")
         .arg(orange.name(), orange.lighter(110).name(), orange.darker(115).name());
 }
 }  // namespace

@@ -16,7 +16,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(2, 6, -2, -6);
-    painter.setPen(hasFocus() ? QPen(constants::kBrandOrange, 2) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? _onColor : QColor(0xBD, 0xBD, 0xBD));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal diameter = height() - 8;

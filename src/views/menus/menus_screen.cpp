@@ -138,6 +138,7 @@ MenusScreen::MenusScreen(QWidget* parent) : QWidget(parent) {
     _searchController->setObjectName(QStringLiteral("searchField"));
     _searchController->setPlaceholderText(QStringLiteral("Rechercher un menu"));
     _searchController->setClearButtonEnabled(true);
+    _searchController->setAccessibleName(QStringLiteral("Rechercher un menu"));
     _searchController->setToolTip(shortcuts::tip(QStringLiteral("Rechercher"), shortcuts::Id::FindMenu) +
                                   QStringLiteral(" ; Échap efface"));
     _searchController->setFixedWidth(260);

@@ -50,6 +50,7 @@ BusCmdScreen::BusCmdScreen(QWidget* parent)
     column()->addWidget(vehiculeLabel);
     _vehicule = fieldLook(new QLineEdit);
     _vehicule->setObjectName(QStringLiteral("vehiculeField"));
+    _vehicule->setAccessibleName(QStringLiteral("Véhicule"));
     _vehicule->setReadOnly(true);
     _vehicule->setPlaceholderText(QStringLiteral("Choisir le véhicule (Entrée)"));
     _vehicule->setToolTip(QStringLiteral("Choisir le véhicule (Entrée)"));
@@ -72,6 +73,7 @@ BusCmdScreen::BusCmdScreen(QWidget* parent)
     screen_frame::addGap(column(), 12);
     _seatsField = new FormField(QStringLiteral("Sièges (ex: 06, 07)"));
     _seatsField->setObjectName(QStringLiteral("seatsField"));
+    _seatsField->lineEdit()->setAccessibleName(QStringLiteral("Sièges"));
     connect(_seatsField->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         _seats = order_lines::splitSeats(text);
         draftChanged();
@@ -115,6 +117,7 @@ void BusCmdScreen::_buildDestination() {
     _destination = new QComboBox;
     takeWheelOnlyWhenFocused(_destination);
     _destination->setObjectName(QStringLiteral("destinationBox"));
+    _destination->setAccessibleName(QStringLiteral("Direction"));
     _destination->setPlaceholderText(QStringLiteral("Direction"));
     _destination->setMinimumHeight(48);
     _destination->setStyleSheet(

@@ -1,7 +1,9 @@
 #include "views/order_taking/menu_chip_group.h"
 
+#include "views/components/focus_ring.h"
 #include "views/constants.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,8 @@ constexpr int kPaddingX = 12;
 constexpr int kPaddingY = 6;
 constexpr int kRadius = 8;
 const QColor kDarkGreen{0x1B, 0x5E, 0x20};
+// Room around the chips for the cursor's focus ring.
+constexpr int kMargin = focus_ring::kOutset;
 
 }  // namespace
 
@@ -25,6 +29,8 @@ MenuChipGroup::MenuChipGroup(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setToolTip(QStringLiteral("Flèches pour parcourir, Entrée ou Espace pour choisir"));
+    setAccessibleName(QStringLiteral("Menu"));
+    focus_ring::setDrawnByWidget(this);
 }
 
 void MenuChipGroup::setCategories(const QList<MenuCategorie>& categories) {
@@ -49,12 +55,14 @@ void MenuChipGroup::setCategories(const QList<MenuCategorie>& categories) {
     }
     _cursor = _selected >= 0 ? _selected : 0;
     _rects = _arrange(width());
+    _describeCursor();
     updateGeometry();
     update();
 }
 
 void MenuChipGroup::clearSelection() {
     _selected = -1;
+    _describeCursor();
     update();
 }
 
@@ -76,13 +84,14 @@ QRect MenuChipGroup::chipRect(int index) const {
 
 QList<QRect> MenuChipGroup::_arrange(int width) const {
     QList<QRect> rects;
-    int x = 0;
-    int y = 0;
+    const int right = width - kMargin;
+    int x = kMargin;
+    int y = kMargin;
     int rowHeight = 0;
     for (const Chip& chip : _chips) {
-        const QSize size(std::min(chip.size.width(), std::max(width, 1)), chip.size.height());
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
+        const QSize size(std::min(chip.size.width(), std::max(right - kMargin, 1)), chip.size.height());
+        if (x > kMargin && x + size.width() > right) {
+            x = kMargin;
             y += rowHeight + kGap;
             rowHeight = 0;
         }
@@ -95,7 +104,7 @@ QList<QRect> MenuChipGroup::_arrange(int width) const {
 
 int MenuChipGroup::heightForWidth(int width) const {
     int bottom = 0;
-    for (const QRect& rect : _arrange(width)) bottom = std::max(bottom, rect.bottom() + 1);
+    for (const QRect& rect : _arrange(width)) bottom = std::max(bottom, rect.bottom() + 1 + kMargin);
     return bottom;
 }
 
@@ -124,11 +133,7 @@ void MenuChipGroup::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(selected ? constants::kLightGreen : constants::kFieldGrey);
         painter.drawRoundedRect(box, kRadius, kRadius);
-        if (hasFocus() && i == _cursor) {
-            painter.setPen(QPen(constants::kBrandOrange, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
-        }
+        if (hasFocus() && i == _cursor && focus_ring::shownOn(this)) focus_ring::paint(painter, box, kRadius);
         const QColor ink = selected ? kDarkGreen : constants::kBlack;
         painter.setPen(ink);
         const QRect text = _rects[i].adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
@@ -157,6 +162,7 @@ void MenuChipGroup::mousePressEvent(QMouseEvent* event) {
 
 void MenuChipGroup::_choose(int index) {
     _selected = index;
+    _describeCursor();
     update();
     emit chosen();
 }
@@ -164,7 +170,23 @@ void MenuChipGroup::_choose(int index) {
 void MenuChipGroup::_moveCursor(int index) {
     if (_chips.isEmpty()) return;
     _cursor = std::clamp(index, 0, static_cast<int>(_chips.size()) - 1);
+    _describeCursor();
     update();
+}
+
+// The chips are painted, not widgets: a screen reader hears the one under the cursor through the
+// group's description.
+void MenuChipGroup::_describeCursor() {
+    QString text;
+    if (_cursor < _chips.size()) {
+        const Chip& chip = _chips[_cursor];
+        text = chip.category.isEmpty() ? chip.name : chip.category + QStringLiteral(", ") + chip.name;
+        if (_cursor == _selected) text += QStringLiteral(", choisi");
+    }
+    if (text == accessibleDescription()) return;
+    setAccessibleDescription(text);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 int MenuChipGroup::_vertical(int direction) const {

@@ -59,6 +59,7 @@ private:
     [[nodiscard]] QList<QRect> _arrange(int width) const;
     void _choose(int index);
     void _moveCursor(int index);
+    void _describeCursor();
     // The chip on the row above or below the cursor nearest to it horizontally.
     [[nodiscard]] int _vertical(int direction) const;
 

@@ -121,6 +121,7 @@ void OrderForm::addLineButtons() {
     screen_frame::addGap(_column, 12);
     _comment = new FormField(QStringLiteral("Ex : 1 bisssap et 2 Citrons"));
     _comment->setObjectName(QStringLiteral("commentField"));
+    _comment->lineEdit()->setAccessibleName(QStringLiteral("Commentaire de la ligne"));
     connect(_comment->lineEdit(), &QLineEdit::textChanged, this, &OrderForm::draftChanged);
     _column->addWidget(_comment);
     connect(_comment, &FormField::submitted, this, [this] { onAddPressed(); });
@@ -155,6 +156,7 @@ void OrderForm::addClosingSection() {
     screen_frame::addGap(_column, 12);
     _notes = new QPlainTextEdit;
     _notes->setObjectName(QStringLiteral("notesField"));
+    _notes->setAccessibleName(QStringLiteral("Notes globales"));
     _notes->setPlaceholderText(QStringLiteral("Notes globales (optionnel)"));
     _notes->setTabChangesFocus(true);
     connect(_notes, &QPlainTextEdit::textChanged, this, &OrderForm::draftChanged);

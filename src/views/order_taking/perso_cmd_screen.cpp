@@ -32,6 +32,7 @@ PersoCmdScreen::PersoCmdScreen(QWidget* parent)
     column()->addWidget(constants::buildSectionTitle(QStringLiteral("Infos du Client")));
     _name = new FormField(QStringLiteral("Nom (Ex: Kerdane)"));
     _name->setObjectName(QStringLiteral("nameField"));
+    _name->lineEdit()->setAccessibleName(QStringLiteral("Nom du client"));
     _phone = new FormField(QStringLiteral("Téléphone"));
     _phone->setObjectName(QStringLiteral("phoneField"));
     column()->addWidget(_name);

@@ -110,8 +110,7 @@ QPushButton* actionButton(const char* name, const QString& icon, const QString& 
         QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 8px; "
                        "padding: 0 12px; }"
                        "QPushButton:hover { background: %2; }"
-                       "QPushButton:pressed { background: %3; }"
-                       "QPushButton:focus { border: 2px solid %3; }")
+                       "QPushButton:pressed { background: %3; }")
             .arg(background.name(), background.lighter(110).name(), background.darker(115).name()));
     return button;
 }
@@ -132,6 +131,7 @@ CommandeBusDetailScreen::CommandeBusDetailScreen(qint64 orderId, QWidget* parent
     _printIcon->setAutoRaise(true);
     _printIcon->setCursor(Qt::PointingHandCursor);
     _printIcon->setToolTip(shortcuts::tip(QStringLiteral("Imprimer le reçu"), shortcuts::Id::PrintReceipt));
+    _printIcon->setAccessibleName(QStringLiteral("Imprimer le reçu"));
     _printIcon->setFixedSize(40, 40);
     connect(_printIcon, &QToolButton::clicked, this, &CommandeBusDetailScreen::printTransaction);
     screen_frame::addTopBarAction(topBar, _printIcon);

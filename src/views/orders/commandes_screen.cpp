@@ -97,6 +97,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     _search->setPlaceholderText(
         QStringLiteral("Rechercher : référence, client, téléphone, bus, compagnie, trajet"));
     _search->setClearButtonEnabled(true);
+    _search->setAccessibleName(QStringLiteral("Rechercher une commande"));
     _search->setToolTip(shortcuts::tip(QStringLiteral("Rechercher"), shortcuts::Id::FindOrder) +
                         QStringLiteral(" ; Échap efface"));
     _search->setMaximumWidth(760);

@@ -1,6 +1,7 @@
 #include "views/orders/order_card_delegate.h"
 
 #include "models/order_status.h"
+#include "views/components/focus_ring.h"
 #include "views/constants.h"
 #include "views/orders/order_list_model.h"
 
@@ -164,10 +165,9 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     path.addRoundedRect(QRectF(card), constants::kCardRadius, constants::kCardRadius);
     painter->fillPath(path, hovered ? constants::kLightGrey.darker(104) : constants::kLightGrey);
     // The current order, when the list has the keyboard focus.
-    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active)) {
-        painter->setPen(QPen(constants::kBrandOrange, 2));
-        painter->drawPath(path);
-    }
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active) &&
+        focus_ring::shownOn(option.widget))
+        focus_ring::paint(*painter, QRectF(card), constants::kCardRadius);
 
     const QString status = order_status::label(order.statut);
     const Rgb statusRgb = order_status::labelColor(status);

@@ -62,6 +62,7 @@ ReturnedSeatsSheet::ReturnedSeatsSheet(const Order& order, const QString& seatsT
 
     _seats = new FormField(QStringLiteral("Entrez les nuémros de siège"));
     _seats->setObjectName(QStringLiteral("returnedSeatsField"));
+    _seats->lineEdit()->setAccessibleName(QStringLiteral("Sièges retournés"));
     _seats->setText(seatsText);
     connect(_seats->lineEdit(), &QLineEdit::textChanged, this, &ReturnedSeatsSheet::seatsTextChanged);
     connect(_seats, &FormField::submitted, this, &ReturnedSeatsSheet::_save);

@@ -67,9 +67,9 @@ StatsCharts::StatsCharts(QWidget* parent) : QWidget(parent) {
     }
     _statusChart->addSeries(_statuses);
     _statusChart->legend()->setAlignment(Qt::AlignRight);
-    auto* statusView = newView(_statusChart, "statusChart");
-    statusView->setMinimumWidth(300);
-    layout->addWidget(statusView, 2);
+    _statusView = newView(_statusChart, "statusChart");
+    _statusView->setMinimumWidth(300);
+    layout->addWidget(_statusView, 2);
 
     _barsChart = newChart(QString());
     _revenue = new QBarSet(QStringLiteral("Revenu"));
@@ -102,15 +102,20 @@ void StatsCharts::setStatuses(const OrderIndex::Figures& figures) {
     const qint64 others = figures.orders - figures.waiting - figures.delivered - figures.cancelled;
     const qint64 values[] = {figures.waiting, figures.delivered, figures.cancelled, others};
     const QList<QPieSlice*> slices = _statuses->slices();
+    QStringList spoken;
     for (qsizetype i = 0; i < slices.size(); ++i) {
         slices[i]->setValue(static_cast<qreal>(values[i]));
         // An empty slice would still print its label over its neighbour's.
         slices[i]->setLabelVisible(false);
         const QString label = slices[i]->label().section(QStringLiteral(" ("), 0, 0);
         slices[i]->setLabel(label + QStringLiteral(" (") + QString::number(values[i]) + u')');
+        spoken.append(label + QStringLiteral(" : ") + QString::number(values[i]));
     }
     _statusChart->setTitle(figures.orders == 0 ? QStringLiteral("Aucune commande sur la période")
                                                : QStringLiteral("Commandes par statut"));
+    // A chart is a picture to a screen reader: its figures go with it as text.
+    _statusView->setAccessibleName(_statusChart->title());
+    _statusView->setAccessibleDescription(spoken.join(QStringLiteral(", ")));
 }
 
 void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping grouping) {
@@ -119,6 +124,7 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
     QStringList labels;
     QList<qreal> revenue;
     QList<qreal> purchases;
+    QStringList spoken;
     labels.reserve(buckets.size());
     qreal highest = 0;
     for (const StatsBucket& bucket : buckets) {
@@ -126,6 +132,9 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
         revenue.append(static_cast<qreal>(stats::wholeFrancs(bucket.figures.orders.revenue)));
         purchases.append(static_cast<qreal>(stats::wholeFrancs(bucket.figures.purchases.purchases)));
         highest = std::max({highest, revenue.last(), purchases.last()});
+        spoken.append(bucket.label + QStringLiteral(" : revenu ") +
+                      stats::fcfa(bucket.figures.orders.revenue) + QStringLiteral(", achats ") +
+                      stats::fcfa(bucket.figures.purchases.purchases));
     }
     _revenue->remove(0, _revenue->count());
     _revenue->append(revenue);
@@ -140,6 +149,8 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
                          : grouping == stats::Grouping::Week ? QStringLiteral("semaine")
                                                              : QStringLiteral("mois");
     _barsChart->setTitle(QStringLiteral("Revenu et achats par ") + unit + QStringLiteral(" (FCFA)"));
+    _barsView->setAccessibleName(_barsChart->title());
+    _barsView->setAccessibleDescription(spoken.join(QStringLiteral(" ; ")));
 }
 
 QStringList StatsCharts::categories() const {

@@ -38,6 +38,7 @@ protected:
 
 private:
     QChart* _statusChart = nullptr;
+    QChartView* _statusView = nullptr;
     QPieSeries* _statuses = nullptr;
     QChartView* _barsView = nullptr;
     QChart* _barsChart = nullptr;

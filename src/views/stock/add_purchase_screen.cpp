@@ -120,6 +120,7 @@ void AddPurchaseScreen::_buildTopBar() {
     _title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"));
     _search = new QLineEdit;
     _search->setObjectName(QStringLiteral("searchField"));
+    _search->setAccessibleName(QStringLiteral("Rechercher un produit"));
     _search->setPlaceholderText(QStringLiteral("Recherche produits..."));
     _search->setFont(constants::font(16));
     _search->setMinimumHeight(40);

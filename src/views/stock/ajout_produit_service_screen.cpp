@@ -96,6 +96,7 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     _kind = new QComboBox;
     takeWheelOnlyWhenFocused(_kind);
     _kind->setObjectName(QStringLiteral("kindBox"));
+    _kind->setAccessibleName(QStringLiteral("Produit/Service"));
     _kind->addItems({QStringLiteral("Produit"), QStringLiteral("Service")});
     _kind->setMinimumHeight(44);
     _kind->setFont(constants::font(15));
@@ -114,6 +115,7 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
 
     _description = new QPlainTextEdit;
     _description->setObjectName(QStringLiteral("descriptionField"));
+    _description->setAccessibleName(QStringLiteral("Description"));
     _description->setPlaceholderText(QStringLiteral("Description"));
     _description->setTabChangesFocus(true);
     _description->setFont(constants::font(15));

@@ -6,6 +6,7 @@
 #include "services/product/product_category_service.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/bottom_sheet.h"
+#include "views/components/focus_ring.h"
 #include "views/components/form_field.h"
 #include "views/components/list_pages.h"
 #include "views/components/primary_button.h"
@@ -61,8 +62,11 @@ void CategoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const ProductCategorie& category = model->categoryAt(index.row());
     const QRect row = option.rect;
     painter->save();
-    if (option.state & (QStyle::State_HasFocus | QStyle::State_MouseOver))
-        painter->fillRect(row, QColor(0xFF, 0x6D, 0x00, 0x14));
+    if (option.state & QStyle::State_MouseOver) painter->fillRect(row, QColor(0xFF, 0x6D, 0x00, 0x14));
+    if ((option.state & QStyle::State_HasFocus) && focus_ring::shownOn(option.widget)) {
+        const int inset = focus_ring::kOutset;
+        focus_ring::paint(*painter, QRectF(row).adjusted(inset, inset, -inset, -inset), 8);
+    }
     const QRect text = row.adjusted(20, 10, -20, -10);
     const QFont nameFont = constants::font(16, QFont::Medium);
     const QFontMetrics nameMetrics(nameFont);
@@ -205,6 +209,7 @@ QCoro::Task<> CategoryProductScreen::_openBottomSheet() {
     column->addWidget(heading);
     auto* name = new FormField(QStringLiteral("Entrez le nom"));
     name->setObjectName(QStringLiteral("categoryNameField"));
+    name->lineEdit()->setAccessibleName(QStringLiteral("Nom de la catégorie"));
     name->setFillColor(constants::kFieldGrey);
     name->setText(_nameText);
     connect(name, &FormField::submitted, this, [this] { addCategory(); });
@@ -213,6 +218,7 @@ QCoro::Task<> CategoryProductScreen::_openBottomSheet() {
     column->addWidget(name);
     auto* description = new QPlainTextEdit;
     description->setObjectName(QStringLiteral("categoryDescriptionField"));
+    description->setAccessibleName(QStringLiteral("Description"));
     description->setPlaceholderText(QStringLiteral("Entrez la description"));
     description->setTabChangesFocus(true);
     description->setFont(constants::font(15));

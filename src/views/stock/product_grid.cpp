@@ -1,5 +1,6 @@
 #include "views/stock/product_grid.h"
 
+#include "views/components/focus_ring.h"
 #include "views/components/icons.h"
 #include "views/constants.h"
 #include "views/stock/stock_texts.h"
@@ -97,10 +98,12 @@ void ProductGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->fillPath(card, m_style == Style::Card
                                 ? constants::kLightGrey
                                 : (hovered ? QColor(0xFF, 0xF3, 0xE0) : constants::kWhite));
-    if (m_style == Style::Tile || focused) {
-        painter->setPen(QPen(focused ? constants::kBrandOrange : constants::kFieldGrey, focused ? 2 : 1));
+    if (m_style == Style::Tile) {
+        painter->setPen(QPen(constants::kFieldGrey, 1));
         painter->drawPath(card);
     }
+    if (focused && focus_ring::shownOn(option.widget))
+        focus_ring::paint(*painter, QRectF(cell), constants::kCardRadius);
 
     if (m_style == Style::Tile) {
         const int badge = std::min(44, cell.height() / 2);

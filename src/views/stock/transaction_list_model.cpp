@@ -1,5 +1,6 @@
 #include "views/stock/transaction_list_model.h"
 
+#include "views/components/focus_ring.h"
 #include "views/components/icons.h"
 #include "views/constants.h"
 #include "views/stock/stock_texts.h"
@@ -57,7 +58,10 @@ void TransactionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_HasFocus) painter->fillRect(row, QColor(0xFF, 0x6D, 0x00, 0x14));
+    if ((option.state & QStyle::State_HasFocus) && focus_ring::shownOn(option.widget)) {
+        const int inset = focus_ring::kOutset;
+        focus_ring::paint(*painter, QRectF(row).adjusted(inset, inset, -inset, -inset), 8);
+    }
 
     const QRect badge(row.left() + kSide, row.center().y() - kBadge / 2, kBadge, kBadge);
     painter->setPen(Qt::NoPen);
