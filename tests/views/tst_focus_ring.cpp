@@ -67,7 +67,8 @@ private slots:
     void tabDrawsTheRingAroundEveryKindOfControl_data() {
         QTest::addColumn<Maker>("make");
         const auto alone = [](QWidget* widget) { return std::pair{widget, widget}; };
-        QTest::newRow("primary button") << Maker([=] { return alone(new PrimaryButton(QStringLiteral("Ok"))); });
+        QTest::newRow("primary button")
+            << Maker([=] { return alone(new PrimaryButton(QStringLiteral("Ok"))); });
         QTest::newRow("action card") << Maker([=] {
             auto* card = new ActionCard(QStringLiteral("Commande"), constants::kBrandOrange, Qt::white);
             card->setFixedHeight(80);
@@ -78,7 +79,8 @@ private slots:
             return alone(barIconButton("refresh", QStringLiteral("refresh"), QStringLiteral("Actualiser"),
                                        constants::kBrandOrange));
         });
-        QTest::newRow("menu row") << Maker([=] { return alone(new MenuItem(QIcon(), QStringLiteral("Menus"), {})); });
+        QTest::newRow("menu row") << Maker(
+            [=] { return alone(new MenuItem(QIcon(), QStringLiteral("Menus"), {})); });
         QTest::newRow("switch") << Maker([=] { return alone(new ToggleSwitch(constants::kGreen)); });
         QTest::newRow("drop-down") << Maker([=] {
             auto* box = new QComboBox;
@@ -160,7 +162,8 @@ private slots:
         QTRY_VERIFY(w.ringShown());
         const auto inViewport = [&] {
             return QRect(card->mapTo(area->viewport(), QPoint(0, 0)), card->size())
-                .adjusted(-focus_ring::kOutset, -focus_ring::kOutset, focus_ring::kOutset, focus_ring::kOutset);
+                .adjusted(-focus_ring::kOutset, -focus_ring::kOutset, focus_ring::kOutset,
+                          focus_ring::kOutset);
         };
         QTRY_COMPARE(w.ring()->geometry(), inViewport());
 

@@ -155,7 +155,8 @@ private:
 
     void schedule() {
         if (std::exchange(_scheduled, true)) return;
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
     }
 
     void refresh() {
