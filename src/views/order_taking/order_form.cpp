@@ -378,6 +378,14 @@ void OrderForm::_showUnsettled(Unsettled state) {
     _unsettled = state;
     if (state == Unsettled::None) _unsettledSave.reset();
     _unsettledPanel->setVisible(state != Unsettled::None);
+    // On a long form the panel sits below the notes, out of view: bring it in once laid out.
+    if (state != Unsettled::None) {
+        QTimer::singleShot(0, _unsettledPanel, [this] {
+            // Its new text may not be laid out yet: its height must be the one shown.
+            if (QLayout* layout = _scroll->widget()->layout()) layout->activate();
+            _scroll->ensureWidgetVisible(_unsettledPanel, 16, 24);
+        });
+    }
     _retryButton->setVisible(state == Unsettled::NotFound || state == Unsettled::Unknown);
     switch (state) {
         case Unsettled::None:
