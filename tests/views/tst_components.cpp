@@ -293,6 +293,40 @@ private slots:
         QCOMPARE(w.navigator->depth(), 1);
     }
 
+    // On a wide window the sheet is a centred dialog of a readable width whatever its content asks;
+    // narrower, it rises from the bottom across the window. It follows the window across the threshold.
+    void bottomSheetBecomesADialogOnAWideWindow_data() {
+        QTest::addColumn<int>("contentWidth");
+        QTest::addColumn<int>("dialogWidth");
+        QTest::newRow("small content") << 200 << 480;
+        QTest::newRow("readable content") << 520 << 520;
+        QTest::newRow("wide content") << 900 << 560;
+    }
+
+    void bottomSheetBecomesADialogOnAWideWindow() {
+        QFETCH(int, contentWidth);
+        QFETCH(int, dialogWidth);
+        Window w(1280, 800);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addSpacerItem(new QSpacerItem(contentWidth, 240, QSizePolicy::Preferred, QSizePolicy::Fixed));
+        sheetInto(w.navigator->top(), content, std::make_shared<std::optional<QVariant>>());
+        auto* panel = w.window.findChild<QWidget*>(QStringLiteral("bottomSheetPanel"));
+        QTRY_VERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->width(), dialogWidth);
+        QCOMPARE(panel->geometry().center(), w.window.rect().center());
+
+        w.window.resize(800, 600);
+        QTRY_COMPARE(panel->width(), 800);
+        QCOMPARE(panel->x(), 0);
+        QCOMPARE(panel->geometry().bottom(), 599);
+
+        w.window.resize(1280, 800);
+        QTRY_COMPARE(panel->width(), dialogWidth);
+        QCOMPARE(panel->geometry().center(), w.window.rect().center());
+    }
+
     void dateRangeIsOrderedAndBounded() {
         Window w;
         auto out = std::make_shared<std::optional<std::optional<DateRange>>>();

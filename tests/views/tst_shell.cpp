@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 
 using namespace std::chrono_literals;
@@ -240,7 +241,12 @@ private slots:
         backend.server().answer(500, "{}");
         MainScreen screen;
 
-        QTRY_COMPARE(backend.server().requests().size(), 1);
+        // The user is asked once; a wide home tab also asks for the day's orders.
+        const auto userRequests = [&] {
+            return std::count_if(backend.server().requests().cbegin(), backend.server().requests().cend(),
+                                 [](const RecordedRequest& request) { return request.path == "/api/user"; });
+        };
+        QTRY_COMPARE(userRequests(), qsizetype(1));
         // The bar is made when the failure arrives, which a slow run may not have reached yet.
         QLabel* bar = nullptr;
         QTRY_VERIFY((bar = screen.window.findChild<QLabel*>(QStringLiteral("snackBarText"))) &&

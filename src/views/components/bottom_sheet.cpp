@@ -1,6 +1,7 @@
 #include "views/components/bottom_sheet.h"
 
 #include "views/components/result_slot.h"
+#include "views/components/wide_window.h"
 #include "views/components/window_overlay.h"
 
 #include <QApplication>
@@ -11,9 +12,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRadius = 16;
+// A wide window shows the sheet as a centred dialog of a readable width.
+constexpr int kDialogMinWidth = 480;
+constexpr int kDialogMaxWidth = 560;
 
 class BottomSheet final : public WindowOverlay {
 public:
@@ -58,8 +64,18 @@ protected:
     void relayout() override {
         const QWidget* window = parentWidget();
         setGeometry(window->rect());
-        const int height = std::min(_panel->sizeHint().height(), window->height() * 9 / 10);
-        _panel->setGeometry(0, window->height() - height, window->width(), height);
+        const int limit = window->height() * 9 / 10;
+        _dialog = wide_window::isWide(window->width());
+        if (!_dialog) {
+            const int height = std::min(_panel->sizeHint().height(), limit);
+            _panel->setGeometry(0, window->height() - height, window->width(), height);
+            return;
+        }
+        const int width = std::clamp(_panel->sizeHint().width(), kDialogMinWidth, kDialogMaxWidth);
+        const int wanted =
+            _panel->hasHeightForWidth() ? _panel->heightForWidth(width) : _panel->sizeHint().height();
+        const int height = std::min(wanted, limit);
+        _panel->setGeometry((window->width() - width) / 2, (window->height() - height) / 2, width, height);
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -67,8 +83,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), QColor(0, 0, 0, 0x8A));
         QPainterPath panel;
-        panel.addRoundedRect(QRectF(_panel->geometry()).adjusted(0, 0, 0, kRadius), kRadius, kRadius);
+        // A sheet's lower corners are under the window's edge; a dialog shows all four.
+        panel.addRoundedRect(QRectF(_panel->geometry()).adjusted(0, 0, 0, _dialog ? 0 : kRadius), kRadius,
+                             kRadius);
         painter.fillPath(panel, Qt::white);
+        if (_dialog) return;
         // The drag handle of a Material sheet.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 0x33));
@@ -101,6 +120,7 @@ protected:
 
 private:
     QWidget* _panel;
+    bool _dialog = false;
     ResultSlot _result;
     QVariant _value;
     QPointer<QWidget> _previousFocus;

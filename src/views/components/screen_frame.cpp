@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +91,18 @@ QWidget* errorPage(QLabel** text, QVBoxLayout** layout) {
     (*text)->setFont(constants::font(14));
     (*layout)->addWidget(*text);
     return page;
+}
+
+QPushButton* retryButton(const QString& tooltip) {
+    auto* retry = new QPushButton(QStringLiteral("Réessayer"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setFlat(true);
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setToolTip(tooltip);
+    retry->setFont(constants::font(15, QFont::Medium));
+    retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
+                             .arg(constants::kBrandOrange.name()));
+    return retry;
 }
 
 void addGap(QVBoxLayout* column, int height) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -45,6 +46,9 @@ QVBoxLayout* screenLayout(QWidget* screen);
 // A page named "errorPage" for a holder's error: a centred, wrapping text named "errorText" after a
 // stretch. The caller adds what goes under the text, then a last stretch to the returned layout.
 QWidget* errorPage(QLabel** text, QVBoxLayout** layout);
+// The flat orange "Réessayer" named "retryButton" that goes under an error text; `tooltip` says what
+// it loads again.
+QPushButton* retryButton(const QString& tooltip);
 
 // A fixed empty space in a column.
 void addGap(QVBoxLayout* column, int height);

@@ -12,6 +12,7 @@
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
+#include "views/components/wide_window.h"
 #include "views/constants.h"
 #include "views/receipt/receipt_actions.h"
 
@@ -32,8 +33,6 @@ namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
 constexpr int kActionHeight = 48;
-// From this width the summary line fits beside nothing else and is shown above the lines.
-constexpr int kWideWidth = 1000;
 
 QString orNotAvailable(const std::optional<QString>& value) {
     return value.value_or(kNotAvailable);
@@ -337,7 +336,7 @@ void CommandeBusDetailScreen::fillSummary(const Order& order) {
 
 void CommandeBusDetailScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _summary->setVisible(event->size().width() >= kWideWidth);
+    _summary->setVisible(wide_window::isWide(event->size().width()));
 }
 
 void CommandeBusDetailScreen::fillLines(const Order& order) {

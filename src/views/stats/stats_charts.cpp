@@ -1,5 +1,6 @@
 #include "views/stats/stats_charts.h"
 
+#include "views/components/fcfa_text.h"
 #include "views/constants.h"
 
 #include <QBarCategoryAxis>
@@ -129,8 +130,8 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
     qreal highest = 0;
     for (const StatsBucket& bucket : buckets) {
         labels.append(bucket.label);
-        revenue.append(static_cast<qreal>(stats::wholeFrancs(bucket.figures.orders.revenue)));
-        purchases.append(static_cast<qreal>(stats::wholeFrancs(bucket.figures.purchases.purchases)));
+        revenue.append(static_cast<qreal>(fcfa::wholeFrancs(bucket.figures.orders.revenue)));
+        purchases.append(static_cast<qreal>(fcfa::wholeFrancs(bucket.figures.purchases.purchases)));
         highest = std::max({highest, revenue.last(), purchases.last()});
         spoken.append(bucket.label + QStringLiteral(" : revenu ") +
                       stats::fcfa(bucket.figures.orders.revenue) + QStringLiteral(", achats ") +

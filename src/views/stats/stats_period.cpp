@@ -88,15 +88,6 @@ StatsFigures StatsFigures::of(const OrderIndex& orders, const TransactionIndex& 
 
 namespace stats {
 
-qint64 wholeFrancs(Money amount) {
-    const qint64 cents = amount.cents;
-    return cents >= 0 ? cents / 100 + (cents % 100 >= 50 ? 1 : 0) : -wholeFrancs(Money{-cents});
-}
-
-QString fcfa(Money amount) {
-    return QString::number(wholeFrancs(amount)) + QStringLiteral(" FCFA");
-}
-
 QString menus(double sum) {
     return numbers::formatDouble(sum);
 }

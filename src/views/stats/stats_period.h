@@ -58,9 +58,6 @@ namespace stats {
 
 enum class Grouping { Day, Week, Month };
 
-// Whole FCFA, halves away from zero: "2501 FCFA".
-[[nodiscard]] qint64 wholeFrancs(Money amount);
-[[nodiscard]] QString fcfa(Money amount);
 // The menus' sum in its shortest decimal form, a whole sum keeping ".0": "12.0".
 [[nodiscard]] QString menus(double sum);
 

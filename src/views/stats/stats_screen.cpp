@@ -8,6 +8,7 @@
 #include "views/components/csv_export.h"
 #include "views/components/date_picker.h"
 #include "views/components/day_change.h"
+#include "views/components/fcfa_text.h"
 #include "views/components/icons.h"
 #include "views/components/popup_menu.h"
 #include "views/components/progress_indicator.h"
@@ -121,15 +122,8 @@ QWidget* StatsScreen::_buildErrorPage() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = screen_frame::errorPage(&_errorText, &layout);
     // Without it the page would be a dead end: it has no title bar and its refresh button.
-    auto* retry = new QPushButton(QStringLiteral("Réessayer"));
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setToolTip(
+    QPushButton* retry = screen_frame::retryButton(
         shortcuts::tip(QStringLiteral("Recharger les commandes et les transactions"), shortcuts::Id::Reload));
-    retry->setFont(constants::font(15, QFont::Medium));
-    retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                             .arg(constants::kBrandOrange.name()));
     connect(retry, &QPushButton::clicked, this, &StatsScreen::_reload);
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -315,9 +309,9 @@ void StatsScreen::_redrawFigures() {
     _figureLabels[Waiting]->setText(QString::number(sales.waiting));
     _figureLabels[Delivered]->setText(QString::number(sales.delivered));
     _figureLabels[Cancelled]->setText(QString::number(sales.cancelled));
-    _figureLabels[Revenue]->setText(stats::fcfa(sales.revenue));
+    _figureLabels[Revenue]->setText(fcfa::text(sales.revenue));
     _figureLabels[Menus]->setText(stats::menus(sales.menus));
-    _figureLabels[Purchases]->setText(stats::fcfa(_figures.purchases.purchases));
+    _figureLabels[Purchases]->setText(fcfa::text(_figures.purchases.purchases));
     _figureLabels[PurchasedLines]->setText(QString::number(_figures.purchases.purchasedLines));
     // Hidden charts cost nothing: their values wait until they show.
     if (_charts->isVisible()) {
