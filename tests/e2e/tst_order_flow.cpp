@@ -16,6 +16,7 @@
 #include "views/components/choice_dialog.h"
 #include "views/components/form_field.h"
 #include "views/components/primary_button.h"
+#include "views/components/shortcuts_sheet.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
 #include "views/orders/commande_bus_detail_screen.h"
@@ -109,6 +110,20 @@ private slots:
 
     void adminDeliversReturnsAndCancels() {
         OrderTab tab(m_server.baseUrl(), QStringLiteral("admin"));
+        // The home tab with the figures of the demo's day, then the shortcuts sheet over it.
+        QVERIFY(tab.signedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tab.window().findChild<QWidget*>(QStringLiteral("todayTiles")) &&
+                tab.window().findChild<QWidget*>(QStringLiteral("todayTiles"))->isVisible(),
+            15000);
+        testing::screenshot(&tab.window(), QStringLiteral("home"));
+        // F1 belongs to the application's own window, which this test does not use.
+        showShortcutsSheet(tab.navigator->top());
+        QTRY_VERIFY(tab.window().findChild<QWidget*>(QStringLiteral("shortcutsSheet")));
+        testing::screenshot(&tab.window(), QStringLiteral("shortcuts"));
+        QTest::keyClick(tab.window().findChild<QWidget*>(QStringLiteral("bottomSheet")), Qt::Key_Escape);
+        QTRY_VERIFY(!tab.window().findChild<QWidget*>(QStringLiteral("shortcutsSheet")));
+
         QVERIFY(tab.openTab());
         QTRY_VERIFY_WITH_TIMEOUT(tab.listShown(), 15000);
         QTRY_VERIFY(tab.screen()->findChild<QToolButton*>(QStringLiteral("filterButton"))->isVisible());
