@@ -134,8 +134,8 @@ void StatsCharts::setBuckets(const QList<StatsBucket>& buckets, stats::Grouping 
         purchases.append(static_cast<qreal>(fcfa::wholeFrancs(bucket.figures.purchases.purchases)));
         highest = std::max({highest, revenue.last(), purchases.last()});
         spoken.append(bucket.label + QStringLiteral(" : revenu ") +
-                      stats::fcfa(bucket.figures.orders.revenue) + QStringLiteral(", achats ") +
-                      stats::fcfa(bucket.figures.purchases.purchases));
+                      fcfa::text(bucket.figures.orders.revenue) + QStringLiteral(", achats ") +
+                      fcfa::text(bucket.figures.purchases.purchases));
     }
     _revenue->remove(0, _revenue->count());
     _revenue->append(revenue);
