@@ -70,7 +70,8 @@ QList<QWidget*> tabStops(QWidget* window) {
 QSet<QWidget*> walkWithTab(QWidget* window, QStringList& problems) {
     QSet<QWidget*> reached;
     QWidget* first = nullptr;
-    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+    for (QWidget* widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
         if (isTabStop(widget) && widget->window() == window) {
             first = widget;
             break;
@@ -133,12 +134,12 @@ Opener dialog(std::function<void(QWidget* screen)> open) {
     return [open](SignedInWindow& window, MasterAppScreen& master) -> QWidget* {
         open(master.currentTabScreen());
         QDialog* shown = nullptr;
-        QTest::qWaitFor([&] {
+        const bool opened = QTest::qWaitFor([&] {
             for (QDialog* each : window.window().findChildren<QDialog*>())
                 if (each->isVisible()) shown = each;
             return shown != nullptr;
         });
-        return shown;
+        return opened ? shown : nullptr;
     };
 }
 
@@ -173,8 +174,8 @@ private slots:
         QTest::newRow("purchase") << onTop(&routes::addPurchaseScreen);
         QTest::newRow("products") << onTop(&routes::productsScreen);
         QTest::newRow("product form") << onTop<AjoutProduitServiceScreen>();
-        QTest::newRow("categories")
-            << onTop([]() -> QWidget* { return new CategoryProductScreen(QStringLiteral("Catégories")); });
+        QTest::newRow("categories") << onTop(
+            []() -> QWidget* { return new CategoryProductScreen(QStringLiteral("Catégories")); });
         QTest::newRow("transactions") << onTop(&routes::transactionsScreen);
         QTest::newRow("user info") << onTop<UserInfoScreen>();
         QTest::newRow("change password") << onTop<ChangePasswordScreen>();

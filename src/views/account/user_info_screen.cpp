@@ -119,20 +119,13 @@ QWidget* UserInfoScreen::buildInfoPage() {
     layout->setContentsMargins(0, 20, 0, 20);
     layout->setSpacing(0);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _information = new QWidget;
+    _information = screen_frame::whitePage();
     _information->setObjectName(QStringLiteral("information"));
-    _information->setAutoFillBackground(true);
-    QPalette palette = _information->palette();
-    palette.setColor(QPalette::Window, constants::kWhite);
-    _information->setPalette(palette);
     _informationLines = new QVBoxLayout(_information);
     _informationLines->setContentsMargins(15, 0, 15, 0);
     _informationLines->setSpacing(10);
-    scroll->setWidget(_information);
+    QScrollArea* scroll = screen_frame::pageScrollArea(QStringLiteral("informationArea"), _information,
+                                                       QStringLiteral("Informations du compte"));
 
     _refresh = new PullToRefresh(scroll);
     _refresh->setObjectName(QStringLiteral("pullToRefresh"));

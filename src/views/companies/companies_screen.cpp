@@ -244,23 +244,14 @@ CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* paren
     _empty = centred("companiesEmpty");
     _empty->setText(QStringLiteral("Aucune compagnie enregistrée."));
 
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(QStringLiteral("companyList"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette pagePalette = page->palette();
-    pagePalette.setColor(QPalette::Window, constants::kWhite);
-    page->setPalette(pagePalette);
+    QWidget* page = screen_frame::whitePage();
     auto* column = new QVBoxLayout(screen_frame::addCentredColumn(page, screen_frame::kFormMaxWidth + 160));
     column->setContentsMargins(constants::kPagePadding, 12, constants::kPagePadding, 16);
     _cards = new QVBoxLayout;
     _cards->setSpacing(10);
     column->addLayout(_cards);
     column->addStretch(1);
-    _scroll->setWidget(page);
+    _scroll = screen_frame::pageScrollArea(QStringLiteral("companyList"), page);
     _listPage = new PullToRefresh(_scroll);
     _listPage->setShortcutScope(this);
     // The gesture ends at once; the holder's loading state stands in for it.

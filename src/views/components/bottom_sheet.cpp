@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +22,13 @@ constexpr int kRadius = 16;
 constexpr int kDialogMinWidth = 480;
 constexpr int kDialogMaxWidth = 560;
 
+// What a screen reader calls the sheet: its content's name, else its first text (its title).
+QString nameOf(const QWidget* content) {
+    if (!content->accessibleName().isEmpty()) return content->accessibleName();
+    const auto* title = content->findChild<QLabel*>();
+    return title ? title->text() : QString();
+}
+
 class BottomSheet final : public WindowOverlay {
 public:
     BottomSheet(QWidget* window, QWidget* content) : WindowOverlay(window), _panel(new QWidget(this)) {
@@ -29,7 +37,9 @@ public:
         auto* layout = new QVBoxLayout(_panel);
         layout->setContentsMargins(0, kRadius, 0, 0);
         layout->addWidget(content);
-        setFocusPolicy(Qt::StrongFocus);
+        // Holds the keyboard (Esc) when nothing inside takes it, but is no Tab stop of its own.
+        setFocusPolicy(Qt::ClickFocus);
+        setAccessibleName(nameOf(content));
         _previousFocus = QApplication::focusWidget();
     }
 

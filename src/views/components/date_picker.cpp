@@ -3,6 +3,7 @@
 #include "views/components/result_slot.h"
 #include "views/constants.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -66,6 +67,8 @@ DatePickerDialog::DatePickerDialog(QWidget* parent, QDate firstDate, QDate lastD
     _calendar->setGridVisible(false);
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     _calendar->setDateRange(firstDate, lastDate);
+    if (auto* days = _calendar->findChild<QAbstractItemView*>())
+        days->setAccessibleName(QStringLiteral("Calendrier"));
     connect(_calendar, &QCalendarWidget::clicked, this, &DatePickerDialog::_picked);
     connect(_calendar, &QCalendarWidget::activated, this, [this](QDate date) {
         _picked(date);

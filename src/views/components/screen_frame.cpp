@@ -44,26 +44,40 @@ void addTopBarAction(QWidget* topBar, QWidget* action) {
 
 QVBoxLayout* addScrollingColumn(QVBoxLayout* screenLayout, const QMargins& margins, int maxWidth,
                                 QScrollArea** scrollArea) {
+    QWidget* page = whitePage();
+    auto* columnLayout = new QVBoxLayout(addCentredColumn(page, maxWidth));
+    columnLayout->setContentsMargins(margins);
+    columnLayout->setSpacing(0);
+
+    QScrollArea* area = pageScrollArea(QStringLiteral("scrollArea"), page);
+    screenLayout->addWidget(area, 1);
+    if (scrollArea) *scrollArea = area;
+    return columnLayout;
+}
+
+QScrollArea* pageScrollArea(const QString& objectName, QWidget* page, const QString& readingName) {
     auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("scrollArea"));
+    area->setObjectName(objectName);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    if (readingName.isEmpty()) {
+        area->setFocusPolicy(Qt::NoFocus);
+    } else {
+        area->setFocusPolicy(Qt::StrongFocus);
+        area->setAccessibleName(readingName);
+    }
+    return area;
+}
 
+QWidget* whitePage() {
     auto* page = new QWidget;
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, constants::kWhite);
     page->setPalette(palette);
-
-    auto* columnLayout = new QVBoxLayout(addCentredColumn(page, maxWidth));
-    columnLayout->setContentsMargins(margins);
-    columnLayout->setSpacing(0);
-
-    area->setWidget(page);
-    screenLayout->addWidget(area, 1);
-    if (scrollArea) *scrollArea = area;
-    return columnLayout;
+    return page;
 }
 
 QWidget* addCentredColumn(QWidget* page, int maxWidth) {

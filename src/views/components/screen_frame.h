@@ -36,6 +36,15 @@ void addTopBarAction(QWidget* topBar, QWidget* action);
 QVBoxLayout* addScrollingColumn(QVBoxLayout* screenLayout, const QMargins& margins, int maxWidth,
                                 QScrollArea** scrollArea = nullptr);
 
+// A scroll area, without frame or horizontal bar, for a page that fills its part of the screen. Tab
+// goes through the controls inside, which the area scrolls into view; a page of text only is given
+// a `readingName`, which makes the area itself a named Tab stop so that the arrow and Page keys
+// scroll it.
+QScrollArea* pageScrollArea(const QString& objectName, QWidget* page, const QString& readingName = {});
+
+// A page with the window's white background.
+QWidget* whitePage();
+
 // Fills `page` with a column that is at most `maxWidth` wide and centred on a wide window, and
 // returns the column.
 QWidget* addCentredColumn(QWidget* page, int maxWidth);

@@ -84,6 +84,8 @@ void showShortcutsSheet(QWidget* context) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(shortcutsList());
     scroll->setMaximumWidth(kMaxWidth);
+    // Text only: the list itself takes the keyboard, so that the arrows and Page keys scroll it.
+    scroll->setAccessibleName(QStringLiteral("Raccourcis clavier"));
     // A readable column in the middle of a wide window.
     layout->addWidget(scroll, 1, Qt::AlignHCenter);
     shown = holder;

@@ -166,24 +166,14 @@ MenusScreen::MenusScreen(QWidget* parent) : QWidget(parent) {
     _error->setWordWrap(true);
     _error->setFont(constants::font(15));
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("menuList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette pagePalette = page->palette();
-    pagePalette.setColor(QPalette::Window, constants::kWhite);
-    page->setPalette(pagePalette);
+    QWidget* page = screen_frame::whitePage();
     auto* column = new QVBoxLayout(screen_frame::addCentredColumn(page, kColumnMaxWidth));
     column->setContentsMargins(constants::kPagePadding, 8, constants::kPagePadding, 16);
     _sections = new QVBoxLayout;
     _sections->setSpacing(12);
     column->addLayout(_sections);
     column->addStretch(1);
-    scroll->setWidget(page);
-    _listPage = scroll;
+    _listPage = screen_frame::pageScrollArea(QStringLiteral("menuList"), page, QStringLiteral("Menus"));
 
     _pages->addWidget(loading);
     _pages->addWidget(_error);

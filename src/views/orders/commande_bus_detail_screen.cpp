@@ -198,17 +198,10 @@ QWidget* CommandeBusDetailScreen::buildDetailsPage() {
     screen_frame::addGap(column, 10);
 
     // Only the lines scroll: the header above and the actions below stay in view.
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("linesArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* lines = new QWidget;
+    QWidget* lines = screen_frame::whitePage();
     lines->setObjectName(QStringLiteral("lines"));
-    lines->setAutoFillBackground(true);
-    QPalette palette = lines->palette();
-    palette.setColor(QPalette::Window, constants::kWhite);
-    lines->setPalette(palette);
+    QScrollArea* scroll = screen_frame::pageScrollArea(QStringLiteral("linesArea"), lines,
+                                                       QStringLiteral("Lignes de la commande"));
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->setContentsMargins(0, 0, 0, 0);
     linesLayout->setSpacing(0);
@@ -220,7 +213,6 @@ QWidget* CommandeBusDetailScreen::buildDetailsPage() {
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, lines, [linesLayout](int, int maximum) {
         linesLayout->setContentsMargins(0, 0, maximum > 0 ? 8 : 0, 0);
     });
-    scroll->setWidget(lines);
     column->addWidget(scroll, 1);
 
     QFont noteFont = constants::font(14);

@@ -126,6 +126,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
 
     _list = new QListView;
     _list->setObjectName(QStringLiteral("orderList"));
+    _list->setAccessibleName(QStringLiteral("Commandes"));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setUniformItemSizes(true);
     _list->setSelectionMode(QAbstractItemView::NoSelection);

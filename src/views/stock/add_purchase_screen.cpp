@@ -159,6 +159,7 @@ QWidget* AddPurchaseScreen::_buildGridPanel() {
     _gridEmpty = centredText("gridEmpty", QStringLiteral("Aucun produit trouvé"));
     _grid = new ProductGridView(250, 1.7);
     _grid->setObjectName(QStringLiteral("productGrid"));
+    _grid->setAccessibleName(QStringLiteral("Produits à ajouter"));
     _gridModel = new ProductGridModel(this);
     _grid->setModel(_gridModel);
     _grid->setItemDelegate(new ProductGridDelegate(ProductGridDelegate::Style::Tile, _grid));
@@ -188,17 +189,12 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
 
     _selectionPages = new QStackedWidget;
     _noSelection = centredText("noSelection", QStringLiteral("Aucun produit sélectionné."));
-    _rowsArea = new QScrollArea;
-    _rowsArea->setObjectName(QStringLiteral("rowsArea"));
-    _rowsArea->setFrameShape(QFrame::NoFrame);
-    _rowsArea->setWidgetResizable(true);
-    _rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rowsPage = new QWidget;
     _rowsLayout = new QVBoxLayout(rowsPage);
     _rowsLayout->setContentsMargins(0, 0, 8, 0);
     _rowsLayout->setSpacing(6);
     _rowsLayout->addStretch(1);
-    _rowsArea->setWidget(rowsPage);
+    _rowsArea = screen_frame::pageScrollArea(QStringLiteral("rowsArea"), rowsPage);
     _selectionPages->addWidget(_noSelection);
     _selectionPages->addWidget(_rowsArea);
     column->addWidget(_selectionPages, 1);
@@ -215,6 +211,7 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
     _toPayField = numberField("toPayField", 0);
     _toPayField->setText(QStringLiteral("0.0"));
     _toPayField->setToolTip(QStringLiteral("Le montant à payer, remise déduite"));
+    _toPayField->setAccessibleName(QStringLiteral("Total à payer"));
     _toPayField->installEventFilter(this);
     totals->addWidget(label(QStringLiteral("T. à Payé : "), 16, QFont::Bold), 1, 0);
     totals->addWidget(_toPayField, 1, 1);
@@ -223,6 +220,7 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
     _paidSwitch->setObjectName(QStringLiteral("paidSwitch"));
     _paidSwitch->setChecked(true);
     _paidSwitch->setToolTip(QStringLiteral("Achat payé"));
+    _paidSwitch->setAccessibleName(QStringLiteral("Payée"));
     totals->addWidget(_paidSwitch, 1, 3);
     totals->setColumnStretch(1, 1);
     column->addLayout(totals);

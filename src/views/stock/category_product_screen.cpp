@@ -134,6 +134,7 @@ CategoryProductScreen::CategoryProductScreen(QString title, QWidget* parent)
 
     _list = new QListView;
     _list->setObjectName(QStringLiteral("categoryList"));
+    _list->setAccessibleName(QStringLiteral("Catégories"));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setUniformItemSizes(true);
     _list->setMouseTracking(true);

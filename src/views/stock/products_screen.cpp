@@ -49,6 +49,7 @@ ProductsScreen::ProductsScreen(QWidget* parent) : QWidget(parent) {
     _emptyPage = centredText("gridEmpty", QStringLiteral("Aucun produit trouvé"));
     _grid = new ProductGridView(250, 4.0 / 3.0);
     _grid->setObjectName(QStringLiteral("productGrid"));
+    _grid->setAccessibleName(QStringLiteral("Produits"));
     _grid->setSelectionMode(QAbstractItemView::NoSelection);
     _model = new ProductGridModel(this);
     _grid->setModel(_model);
