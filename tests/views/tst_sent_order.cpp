@@ -41,7 +41,7 @@ std::pair<SentOrder, Order> sentAndListed(bool personal) {
                    .lines = {sentLine(7, "2500.00", "2", personal ? "" : "06, 07"),
                              sentLine(8, "3000.50", "1", personal ? "" : "12")},
                    .pressedAt = kPressed,
-                   .knownIds = {1, 2}};
+                   .listedAtPress = {Order{.id = 1}, Order{.id = 2}}};
     Order listed{.id = 3,
                  .type = sent.type,
                  .totalAmount = QStringLiteral("8000.50"),
@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("no stamp") << false << Change([](SentOrder&, Order& o) { o.createdAt.reset(); })
                                   << false;
         QTest::newRow("listed before the press")
-            << false << Change([](SentOrder& s, Order&) { s.knownIds.insert(3); }) << false;
+            << false << Change([](SentOrder& s, Order&) { s.listedAtPress.append(Order{.id = 3}); }) << false;
         QTest::newRow("another vehicle")
             << false << Change([](SentOrder&, Order& o) { o.trip = Trip{.vehicule = Vehicule{.id = 13}}; })
             << false;
@@ -148,7 +148,14 @@ private slots:
         QFETCH(bool, found);
         auto [sent, listed] = sentAndListed(personal);
         change(sent, listed);
-        QCOMPARE(sent_order::matches(sent, listed), found);
+        const Order earlier{.id = 1, .type = listed.type};
+        const Order* match = sent_order::find(sent, {earlier, listed});
+        QCOMPARE(match != nullptr, found);
+        if (match) QCOMPARE(match->id, listed.id);
+        // Once the list of the press is traded for its ids, the same answer.
+        sent_order::keepIdsOnly(sent);
+        QVERIFY(sent.listedAtPress.isEmpty());
+        QCOMPARE(sent_order::find(sent, {earlier, listed}), match);
     }
 };
 

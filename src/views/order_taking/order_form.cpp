@@ -305,10 +305,7 @@ void OrderForm::_redrawMenus() {
 OrderForm::SentSave OrderForm::beginSave(SentOrder order) {
     order.lines = commandes();
     order.pressedAt = Clock::current().now();
-    if (const auto& list = orderProvider().state(); list.hasData()) {
-        for (const Order& known : list.data())
-            if (known.id) order.knownIds.insert(*known.id);
-    }
+    if (const auto& list = orderProvider().state(); list.hasData()) order.listedAtPress = list.data();
     _showUnsettled(Unsettled::None);
     _saving = true;
     _saveButton->setBusy(true);
@@ -350,6 +347,7 @@ QCoro::Task<> OrderForm::settleSave(QPointer<OrderForm> form, SentSave sent, Api
 }
 
 QCoro::Task<> OrderForm::_lookForSent(QPointer<OrderForm> form, SentSave sent) {
+    sent_order::keepIdsOnly(sent.order);
     // "Enregistrer" stays disabled meanwhile: one press never makes two orders.
     if (form) {
         form->_unsettledSave = sent;

@@ -39,13 +39,9 @@ bool sameText(const std::optional<QString>& received, const QString& sent) {
     return received && received->trimmed() == sent.trimmed();
 }
 
-}  // namespace
-
-namespace sent_order {
-
-bool matches(const SentOrder& sent, const Order& order) {
+bool matches(const SentOrder& sent, const Order& order, const QSet<qint64>& listedIds) {
     if (order.type != sent.type) return false;
-    if (order.id && sent.knownIds.contains(*order.id)) return false;
+    if (order.id && listedIds.contains(*order.id)) return false;
     const bool bus = sent.type == order_type::kBus;
     if (bus) {
         if (!order.trip || !order.trip->vehicule || order.trip->vehicule->id != sent.vehiculeId) return false;
@@ -56,16 +52,37 @@ bool matches(const SentOrder& sent, const Order& order) {
     if (Money::fromText(order.totalAmount) != order_lines::total(sent.lines)) return false;
     const auto created = order.createdAt ? parseLaravelDate(*order.createdAt) : std::nullopt;
     if (!created || !created->dateTime.isValid() ||
-        created->dateTime.toMSecsSinceEpoch() < sent.pressedAt.toMSecsSinceEpoch() - kClockSkewMs)
+        created->dateTime.toMSecsSinceEpoch() < sent.pressedAt.toMSecsSinceEpoch() - sent_order::kClockSkewMs)
         return false;
     const auto sentKeys = keysOf(sent.lines, bus);
     const auto receivedKeys = keysOf(order.orderItems.value_or(QList<OrderItem>()), bus);
     return sentKeys && receivedKeys && *sentKeys == *receivedKeys;
 }
 
+}  // namespace
+
+namespace sent_order {
+
+namespace {
+
+void addIds(QSet<qint64>& ids, const QList<Order>& orders) {
+    ids.reserve(ids.size() + orders.size());
+    for (const Order& order : orders)
+        if (order.id) ids.insert(*order.id);
+}
+
+}  // namespace
+
+void keepIdsOnly(SentOrder& sent) {
+    addIds(sent.listedIds, sent.listedAtPress);
+    sent.listedAtPress.clear();
+}
+
 const Order* find(const SentOrder& sent, const QList<Order>& orders) {
+    QSet<qint64> listedIds = sent.listedIds;
+    addIds(listedIds, sent.listedAtPress);
     const auto found = std::find_if(orders.cbegin(), orders.cend(),
-                                    [&](const Order& order) { return matches(sent, order); });
+                                    [&](const Order& order) { return matches(sent, order, listedIds); });
     return found == orders.cend() ? nullptr : &*found;
 }
 

@@ -18,8 +18,11 @@ struct SentOrder {
     QList<OrderItem> lines;
     // When the user pressed: the backend stamps the order later, on its own clock.
     QDateTime pressedAt;
-    // The orders the list held at the press: an identical order among them is an earlier one.
-    QSet<qint64> knownIds;
+    // The order list as it stood at the press, shared with its holder rather than copied: an
+    // identical order in it is an earlier one. keepIdsOnly() trades it for its ids before the list
+    // is loaded again, so that two lists are never held for one save.
+    QList<Order> listedAtPress;
+    QSet<qint64> listedIds;
 };
 
 namespace sent_order {
@@ -29,13 +32,14 @@ namespace sent_order {
 // order of the same bus or customer made minutes before is not taken for this one.
 inline constexpr qint64 kClockSkewMs = 2 * 60 * 1000;
 
-// Same type, same vehicle (bus) or customer name and phone (personal), the same lines (menu,
-// quantity and, on a bus, the seats, in any order) and the same total, created no earlier than the
-// press less the skew, and not among the known orders. An order without a readable creation stamp
-// never matches: a question to the user is better than an order dropped as if saved.
-[[nodiscard]] bool matches(const SentOrder& sent, const Order& order);
+// Gathers the ids of the orders listed at the press and lets that list go.
+void keepIdsOnly(SentOrder& sent);
 
-// The first order of the list that matches, or null.
+// The first order of `orders` that is the one sent: same type, same vehicle (bus) or customer name
+// and phone (personal), the same lines (menu, quantity and, on a bus, the seats, in any order) and
+// the same total, created no earlier than the press less the skew, and not listed at the press. An
+// order without a readable creation stamp never matches: a question to the user is better than an
+// order dropped as if saved. Null when none is.
 [[nodiscard]] const Order* find(const SentOrder& sent, const QList<Order>& orders);
 
 }  // namespace sent_order
