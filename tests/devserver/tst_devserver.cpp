@@ -1,4 +1,5 @@
 #include "devserver/devserver_process.h"
+#include "devserver/reference_lists.h"
 #include "test_registry.h"
 
 #include <QEventLoop>
@@ -6,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -91,6 +93,79 @@ OtherRestaurant addOtherRestaurant(const QString& databasePath) {
     return ids;
 }
 
+// Rows the generated orders never hold, for the first restaurant: text needing every escape, orders
+// without lines or with a dangling menu, fractional quantities, a created_at shared by two orders,
+// sales whose order is missing. Written straight into the file while no server runs.
+bool addOddRows(const QString& databasePath) {
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "odd");
+        db.setDatabaseName(databasePath);
+        if (!db.open()) return false;
+        QSqlQuery q(db);
+        const QString odd = QString::fromUtf8("Ndèye \"la\" \\ Fall\t\n\r\b\f\x01\x1f\x7f — 🍲 ");
+        const auto run = [&](const QString& statement, const QVariantList& values = {}) {
+            ok = ok && q.prepare(statement);
+            for (const QVariant& value : values) q.addBindValue(value);
+            ok = ok && q.exec();
+            if (!ok) qWarning() << statement << q.lastError().text();
+            return q.lastInsertId().toLongLong();
+        };
+        const QString when = "2030-01-01T00:00:00.000000Z";
+        const qint64 customer =
+            run("INSERT INTO customers (restaurant_id, name, phone, type, vehicule_desc) VALUES (1, ?, ?, ?, "
+                "NULL)",
+                {odd, odd, "bus"});
+        const qint64 first =
+            run("INSERT INTO orders (restaurant_id, user_id, order_ref, type, statut, address_id, note, "
+                "total_amount, "
+                "customer_id, created_at, updated_at) VALUES (1, NULL, 'ODD-1', 'personal', 'waiting', "
+                "999999, ?, "
+                "0.005, ?, ?, ?)",
+                {odd, customer, when, when});
+        const qint64 second = run(
+            "INSERT INTO orders (restaurant_id, user_id, order_ref, type, statut, total_amount, created_at, "
+            "updated_at) VALUES (1, 1, 'ODD-2', 'bus', 'delivered', 1e20, ?, ?)",
+            {when, when});
+        const qint64 line =
+            run("INSERT INTO order_items (order_id, menu_id, quantity, unit_price, seat_numbers, comment) "
+                "VALUES (?, 999999, 1.5, 0.1, NULL, ?)",
+                {second, odd});
+        run("INSERT INTO order_item_seats (order_item_id, seat_number, statut) VALUES (?, ?, 'returned')",
+            {line, odd});
+        run("INSERT INTO order_items (order_id, menu_id, quantity, unit_price) VALUES (?, 1, 0.1, 2500)",
+            {second});
+        for (const QVariant& order : {QVariant(first), QVariant(second), QVariant(999999)}) {
+            run("INSERT INTO transactions (restaurant_id, user_id, order_id, type, total_amount, statut, "
+                "created_at, updated_at) VALUES (1, 1, ?, 'sale', 10, 'paid', ?, ?)",
+                {order, when, when});
+        }
+        const qint64 purchase = run(
+            "INSERT INTO transactions (restaurant_id, user_id, type, total_amount, paid_amount, discount, "
+            "statut, created_at, updated_at) VALUES (1, NULL, 'purchase', 3.333, NULL, 0.5, ?, ?, ?)",
+            {odd, when, when});
+        run("INSERT INTO transaction_items (transaction_id, product_id, quantity, unit_price) VALUES (?, "
+            "999999, "
+            "2.25, 0.125)",
+            {purchase});
+        run("INSERT INTO transaction_items (transaction_id, product_id, quantity, unit_price) VALUES (?, 1, "
+            "3, 7)",
+            {purchase});
+    }
+    QSqlDatabase::removeDatabase("odd");
+    return ok;
+}
+
+// Where two answers first differ, with a little of each around it.
+QByteArray firstDifference(const QByteArray& actual, const QByteArray& expected) {
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return "at byte " + QByteArray::number(at) + " of " + QByteArray::number(actual.size()) + "/" +
+           QByteArray::number(expected.size()) + "\n  got:      " + actual.mid(from, 120) +
+           "\n  expected: " + expected.mid(from, 120);
+}
+
 }  // namespace
 
 class TestDevServer : public QObject {
@@ -102,6 +177,8 @@ private slots:
     void anotherRestaurantIsRefused();
     void validationErrorsKeepFormOrder();
     void logosArePublicImages();
+    void listsAreWhatATreeBuilderDumps_data();
+    void listsAreWhatATreeBuilderDumps();
     void restartKeepsCommittedDataAndNoSecretInClear();
 
 private:
@@ -115,9 +192,10 @@ void TestDevServer::initTestCase() {
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath("shared.sqlite");
     DevServerProcess seeding;
-    QVERIFY(seeding.start(path, {"--seed", "demo", "--demo-password", kPassword}));
+    QVERIFY(seeding.start(path, {"--seed", "demo", "--demo-password", kPassword, "--seed-orders", "150"}));
     QVERIFY(seeding.stop());
     m_other = addOtherRestaurant(path);
+    QVERIFY(addOddRows(path));
     QVERIFY(m_other.order > 0 && m_other.product > 0);
     QVERIFY(m_server.start(path));
     m_token = signIn(m_server.baseUrl());
@@ -221,6 +299,34 @@ void TestDevServer::logosArePublicImages() {
         QVERIFY(image.body.startsWith("\x89PNG\r\n\x1a\n"));
     }
     QCOMPARE(call(m_server.baseUrl(), "GET", "/storage/logos/missing.png").status, 404);
+}
+
+void TestDevServer::listsAreWhatATreeBuilderDumps_data() {
+    QTest::addColumn<QString>("list");
+    QTest::newRow("orders") << "orders";
+    QTest::newRow("transactions") << "transactions";
+}
+
+// The lists are written straight into the answer for speed; they must stay exactly what building
+// and dumping a tree gives, escapes, number forms, nesting and order included.
+void TestDevServer::listsAreWhatATreeBuilderDumps() {
+    QFETCH(QString, list);
+    const Answer answer = call(m_server.baseUrl(), "GET", "/api/" + list + "/1", {}, {}, m_token);
+    QCOMPARE(answer.status, 200);
+
+    QByteArray expected;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reference");
+        db.setDatabaseName(m_dir.filePath("shared.sqlite"));
+        QVERIFY(db.open());
+        const QString origin = m_server.baseUrl();
+        const Json records = list == QLatin1String("orders") ? reference_lists::orders(db, 1, origin)
+                                                             : reference_lists::transactions(db, 1, origin);
+        QVERIFY(records.size() > 40);
+        expected = QByteArray::fromStdString(Json{{list.toStdString(), records}}.dump());
+    }
+    QSqlDatabase::removeDatabase("reference");
+    QVERIFY2(answer.body == expected, firstDifference(answer.body, expected).constData());
 }
 
 void TestDevServer::restartKeepsCommittedDataAndNoSecretInClear() {

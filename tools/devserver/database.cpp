@@ -43,6 +43,8 @@ QSqlDatabase openDatabase(const QString& path) {
     // lose the last ones. FULL syncs the disk on each commit, and the only thread waits for it.
     sql::run(db, "PRAGMA synchronous = NORMAL");
     sql::run(db, "PRAGMA busy_timeout = 5000");
+    // Long lists read every page: mapped pages spare a read() and a copy for each one.
+    sql::run(db, "PRAGMA mmap_size = 1073741824");
     migrate(db);
     return db;
 }

@@ -76,7 +76,8 @@ Reply orderReply(const RequestContext& context, const StoredOrder& order, const 
 Reply listOrders(RequestContext& context) {
     const qint64 restaurantId = context.ids.front();
     context.requireRestaurant(restaurantId);
-    return jsonReply(200, Json{{"orders", order_views::orders(context.db, restaurantId, context.origin())}});
+    return Reply{200, "application/json",
+                 order_views::ordersBody(context.db, restaurantId, context.origin())};
 }
 
 Reply updateStatus(RequestContext& context) {

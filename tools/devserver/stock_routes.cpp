@@ -39,8 +39,8 @@ Reply listCategories(RequestContext& context) {
 
 Reply listTransactions(RequestContext& context) {
     const qint64 restaurantId = pathRestaurant(context);
-    return jsonReply(
-        200, Json{{"transactions", stock_views::transactions(context.db, restaurantId, context.origin())}});
+    return Reply{200, "application/json",
+                 stock_views::transactionsBody(context.db, restaurantId, context.origin())};
 }
 
 Reply createProduct(RequestContext& context) {
@@ -201,10 +201,9 @@ Reply createTransaction(RequestContext& context) {
                  {{":q", line.quantity}, {":id", line.productId}});
     }
     transaction.commit();
-    return jsonReply(
-        200, Json{{"message", "Achat enregistré avec succès"},
-                  {"transaction",
-                   stock_views::transactions(context.db, *restaurantId, context.origin(), id).front()}});
+    return jsonReply(200, Json{{"message", "Achat enregistré avec succès"},
+                               {"transaction",
+                                stock_views::transaction(context.db, *restaurantId, id, context.origin())}});
 }
 
 }  // namespace

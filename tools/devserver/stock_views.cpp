@@ -5,6 +5,7 @@
 #include "sql.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace stock_views {
 
@@ -67,30 +68,17 @@ Json products(const QSqlDatabase& db, qint64 restaurantId, std::optional<qint64>
     return list;
 }
 
-Json transactions(const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
-                  std::optional<qint64> only) {
+void writeTransactions(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
+                       std::optional<qint64> only) {
     const QVariant filter = filterOf(only);
-    const auto products = productsById(db, restaurantId, filterOf(std::nullopt));
+    std::unordered_map<qint64, QByteArray> products;
+    for (const auto& [id, product] : productsById(db, restaurantId, filterOf(std::nullopt)))
+        products.emplace(id, QByteArray::fromStdString(product.dump()));
 
-    std::map<qint64, Json> itemsByTransaction;
-    auto q = sql::run(db,
-                      "SELECT i.id, i.transaction_id, i.product_id, i.quantity, i.unit_price "
-                      "FROM transaction_items i JOIN transactions t ON t.id = i.transaction_id "
-                      "WHERE t.restaurant_id = :r AND (:o1 IS NULL OR t.id = :o2) ORDER BY i.id",
-                      {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
-    while (q.next()) {
-        const auto product = products.find(q.value(2).toLongLong());
-        itemsByTransaction[q.value(1).toLongLong()].push_back(
-            Json{{"id", row::integer(q.value(0))},
-                 {"transaction_id", row::integer(q.value(1))},
-                 {"product_id", row::integer(q.value(2))},
-                 {"quantity", row::quantity(q.value(3))},
-                 {"unit_price", row::decimal(q.value(4))},
-                 {"product", product == products.end() ? Json(nullptr) : product->second}});
-    }
-
-    // Sales refer to orders; one transaction needs at most its own order.
-    std::map<qint64, Json> orders;
+    // Sales refer to orders; one transaction needs at most its own order. They are written once
+    // into a side buffer and copied into each sale that names them.
+    QByteArray orderText;
+    order_views::Spans orders;
     bool needsOrders = !only.has_value();
     std::optional<qint64> onlyOrder;
     if (only) {
@@ -101,45 +89,86 @@ Json transactions(const QSqlDatabase& db, qint64 restaurantId, const QString& or
         }
     }
     if (needsOrders) {
-        for (Json& order : order_views::orders(db, restaurantId, origin, onlyOrder)) {
-            const qint64 id = order["id"].get<qint64>();
-            orders[id] = std::move(order);
-        }
+        JsonWriter orderOut(orderText);
+        order_views::writeOrders(orderOut, db, restaurantId, origin, onlyOrder, &orders);
     }
 
-    q = sql::run(db,
+    // Both cursors walk the transactions in the same order: each one's items head the second.
+    auto q =
+        sql::run(db,
                  "SELECT id, restaurant_id, user_id, order_id, type, total_amount, paid_amount, discount, "
                  "statut, is_canceled, created_at, updated_at FROM transactions "
                  "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY created_at DESC, id DESC",
                  {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
-    Json list = Json::array();
+    auto items = sql::run(db,
+                          "SELECT i.id, i.transaction_id, i.product_id, i.quantity, i.unit_price "
+                          "FROM transactions t JOIN transaction_items i ON i.transaction_id = t.id "
+                          "WHERE t.restaurant_id = :r AND (:o1 IS NULL OR t.id = :o2) "
+                          "ORDER BY t.created_at DESC, t.id DESC, i.id",
+                          {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
+    bool itemRow = items.next();
+
+    out.beginArray();
     while (q.next()) {
-        Json order = nullptr;
+        const qint64 id = q.value(0).toLongLong();
+        const order_views::Span* order = nullptr;
         if (!q.value(3).isNull()) {
             const auto found = orders.find(q.value(3).toLongLong());
-            if (found != orders.end()) order = found->second;
+            if (found != orders.end()) order = &found->second;
         }
-        Json customer = order.is_object() ? order["customer"] : Json(nullptr);
-        auto items = itemsByTransaction.find(q.value(0).toLongLong());
-        list.push_back(Json{{"id", row::integer(q.value(0))},
-                            {"restaurant_id", row::integer(q.value(1))},
-                            {"user_id", row::integer(q.value(2))},
-                            {"order_id", row::integer(q.value(3))},
-                            {"type", row::textValue(q.value(4))},
-                            {"total_amount", row::decimal(q.value(5))},
-                            {"paid_amount", row::decimal(q.value(6))},
-                            {"discount", row::decimal(q.value(7))},
-                            {"statut", row::textValue(q.value(8))},
-                            {"is_canceled", row::integer(q.value(9))},
-                            {"seat_number", nullptr},
-                            {"created_at", row::textValue(q.value(10))},
-                            {"updated_at", row::textValue(q.value(11))},
-                            {"customer", std::move(customer)},
-                            {"order", std::move(order)},
-                            {"transaction_items",
-                             items == itemsByTransaction.end() ? Json::array() : std::move(items->second)}});
+        out.beginObject();
+        out.key("id").integer(q.value(0));
+        out.key("restaurant_id").integer(q.value(1));
+        out.key("user_id").integer(q.value(2));
+        out.key("order_id").integer(q.value(3));
+        out.key("type").text(q.value(4));
+        out.key("total_amount").decimal(q.value(5));
+        out.key("paid_amount").decimal(q.value(6));
+        out.key("discount").decimal(q.value(7));
+        out.key("statut").text(q.value(8));
+        out.key("is_canceled").integer(q.value(9));
+        out.key("seat_number").null();
+        out.key("created_at").text(q.value(10));
+        out.key("updated_at").text(q.value(11));
+        if (order == nullptr) {
+            out.key("customer").null();
+            out.key("order").null();
+        } else {
+            const QByteArrayView text(orderText);
+            out.key("customer")
+                .raw(text.sliced(order->customerBegin, order->customerEnd - order->customerBegin));
+            out.key("order").raw(text.sliced(order->begin, order->end - order->begin));
+        }
+        out.key("transaction_items").beginArray();
+        while (itemRow && items.value(1).toLongLong() == id) {
+            out.beginObject();
+            out.key("id").integer(items.value(0));
+            out.key("transaction_id").integer(items.value(1));
+            out.key("product_id").integer(items.value(2));
+            out.key("quantity").quantity(items.value(3));
+            out.key("unit_price").decimal(items.value(4));
+            const auto product = products.find(items.value(2).toLongLong());
+            if (product == products.end()) {
+                out.key("product").null();
+            } else {
+                out.key("product").raw(product->second);
+            }
+            out.endObject();
+            itemRow = items.next();
+        }
+        out.endArray();
+        out.endObject();
     }
-    return list;
+    out.endArray();
+}
+
+QByteArray transactionsBody(const QSqlDatabase& db, qint64 restaurantId, const QString& origin) {
+    return listBody("transactions",
+                    [&](JsonWriter& out) { writeTransactions(out, db, restaurantId, origin); });
+}
+
+Json transaction(const QSqlDatabase& db, qint64 restaurantId, qint64 id, const QString& origin) {
+    return firstRecord([&](JsonWriter& out) { writeTransactions(out, db, restaurantId, origin, id); });
 }
 
 }  // namespace stock_views
