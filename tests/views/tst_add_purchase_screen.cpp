@@ -1,12 +1,14 @@
 #include "test_registry.h"
 #include "views/stock_fixture.h"
 
+#include "platform/draft_store.h"
 #include "services/error_texts.h"
 #include "views/components/primary_button.h"
 #include "views/components/toggle_switch.h"
 #include "views/stock/add_purchase_screen.h"
 #include "views/stock/product_grid.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QtTest/QtTest>
 
@@ -57,6 +59,30 @@ public:
     [[nodiscard]] Json sentBody() {
         [&] { QTRY_COMPARE(posts().size(), 1); }();
         return Json::parse(posts().constFirst().body.toStdString());
+    }
+
+    // A new purchase screen over a plain one, for user 7, whose drafts it keeps.
+    void reopenAsUser() {
+        window.backend().setUserId(7);
+        window.navigator().replaceAll(new QWidget);
+        QTRY_VERIFY(!screen);
+        screen = new AddPurchaseScreen;
+        window.navigator().push(screen);
+        QTRY_COMPARE(grid()->model()->rowCount(), 4);
+    }
+    [[nodiscard]] QString dialogText() const {
+        return window.openDialog()->findChild<QLabel*>(QStringLiteral("choiceDialogText"))->text();
+    }
+    [[nodiscard]] static QByteArray drafted() {
+        DraftStore::waitForDisk();
+        QFile file(DraftStore(3, 7).filePath(QStringLiteral("purchase")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Whether a draft is on disk once the keeper's wait and the writes are over.
+    [[nodiscard]] static bool onDisk() {
+        QTest::qWait(600);
+        DraftStore::waitForDisk();
+        return QFile::exists(DraftStore(3, 7).filePath(QStringLiteral("purchase")));
     }
 
     FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
@@ -333,6 +359,108 @@ private slots:
         QCOMPARE(f.quantityOf(0)->text(), QStringLiteral("3"));
         QVERIFY(f.quantityOf(0)->isEnabled());
         QCOMPARE(f.line("totalField")->text(), QStringLiteral("6000.0"));
+    }
+
+    // What is picked and typed comes back when the screen is opened again, until the backend confirms it.
+    void purchaseDraftComesBackUntilConfirmed_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("confirmed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void purchaseDraftComesBackUntilConfirmed() {
+        QFETCH(bool, refused);
+        Fixture f;
+        if (refused)
+            f.window.server().setRoute("POST", "/api/transactions",
+                                       ScriptedAnswer::json(422, R"({"message":"Stock invalide."})"));
+        f.reopenAsUser();
+        f.tap(QStringLiteral("Sucre"));
+        f.tap(QStringLiteral("Riz brisé"));
+        f.retype(f.priceOf(0), QStringLiteral("2100"));
+        f.retype(f.quantityOf(1), QStringLiteral("2,5"));
+        f.retype(f.line("toPayField"), QStringLiteral("3500"));
+        QTest::mouseClick(f.screen->findChild<ToggleSwitch*>(QStringLiteral("paidSwitch")), Qt::LeftButton);
+        QTest::keyClick(f.quantityOf(1), Qt::Key_Escape);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Garder pour plus tard")));
+        QTRY_VERIFY(!f.screen);
+
+        f.reopenAsUser();
+        QTRY_VERIFY(f.window.openDialog());
+        QCOMPARE(f.dialogText(), QStringLiteral("Reprendre l'achat en cours ?\n\n"
+                                                "Produits : Sucre, Riz brisé\n"
+                                                "2 produits - Total : 3725.0 FCFA"));
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(f.screen->rows().size(), 2);
+        QCOMPARE(f.priceOf(0)->text(), QStringLiteral("2100"));
+        QCOMPARE(f.quantityOf(1)->text(), QStringLiteral("2,5"));
+        QCOMPARE(f.line("totalField")->text(), QStringLiteral("3725.0"));
+        QCOMPARE(f.line("toPayField")->text(), QStringLiteral("3500"));
+        QVERIFY(!f.screen->findChild<ToggleSwitch*>(QStringLiteral("paidSwitch"))->isChecked());
+
+        f.save();
+        const Json body = f.sentBody();
+        QCOMPARE(
+            body["details"].dump(),
+            R"([{"product_id":4,"quantity":1,"unit_price":2100.0},{"product_id":1,"quantity":2.5,"unit_price":650.0}])");
+        QCOMPARE(body["paid_amount"].get<std::string>(), std::string("0.0"));
+        QCOMPARE(body["discount"].get<std::string>(), std::string("225.0"));
+        QTRY_VERIFY(!f.window.snackBar().isEmpty());
+        QCOMPARE(f.onDisk(), refused);
+    }
+
+    void abandonDeletesThePurchaseDraft_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on leaving the screen") << "leaving";
+        QTest::newRow("when it is offered") << "offer";
+    }
+    void abandonDeletesThePurchaseDraft() {
+        QFETCH(QString, where);
+        Fixture f;
+        f.reopenAsUser();
+        f.tap(QStringLiteral("Sucre"));
+        QTest::keyClick(f.quantityOf(0), Qt::Key_Escape);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(where == u"leaving" ? QStringLiteral("Abandonner")
+                                                          : QStringLiteral("Garder pour plus tard")));
+        QTRY_VERIFY(!f.screen);
+        f.reopenAsUser();
+        if (where == u"offer") {
+            QTRY_VERIFY(f.window.openDialog());
+            QVERIFY(f.window.answerDialog(QStringLiteral("Abandonner")));
+        }
+        QTRY_VERIFY(!f.window.openDialog());
+        QVERIFY(!f.onDisk());
+        QVERIFY(f.screen->rows().isEmpty());
+    }
+
+    void productGoneComesBackWithoutItsRow() {
+        Fixture f;
+        f.window.backend().setUserId(7);
+        const Json gone = {{"product_id", 99},     {"name", "Mil (sac)"},  {"quantity_count", 3},
+                           {"quantity_text", "3"}, {"unit_price", "1200"}, {"price_text", "1200"}};
+        const Json kept = {{"product_id", 4},        {"name", "Sucre"},      {"quantity", "1.5"},
+                           {"quantity_text", "1,5"}, {"unit_price", "2000"}, {"price_text", "2000"}};
+        const Json draft = {
+            {"version", 1}, {"rows", Json::array({gone, kept})}, {"to_pay", "3000"}, {"paid", true}};
+        const QString path = DraftStore(3, 7).filePath(QStringLiteral("purchase"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(draft.dump()));
+        }
+        f.reopenAsUser();
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(f.window.snackBar(),
+                     QStringLiteral("Ligne retirée : le produit Mil (sac) n'existe plus"));
+        QCOMPARE(f.screen->rows().size(), 1);
+        QCOMPARE(f.quantityOf(0)->text(), QStringLiteral("1,5"));
+        QCOMPARE(f.line("totalField")->text(), QStringLiteral("3000.0"));
+        // The draft on disk follows.
+        QTRY_VERIFY(!f.drafted().contains("Mil (sac)"));
+        QVERIFY(f.drafted().contains("Sucre"));
     }
 
     void leavingWithRowsAsksFirst() {

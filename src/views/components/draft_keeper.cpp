@@ -1,5 +1,25 @@
 #include "views/components/draft_keeper.h"
 
+#include "views/components/choice_dialog.h"
+#include "views/components/snack_bar.h"
+#include "views/constants.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+// Offers and answers go to the diagnostics log: support can tell whether a lost order was offered back.
+Q_LOGGING_CATEGORY(lcDrafts, "mestiva.drafts", QtWarningMsg)
+
+namespace {
+
+// Built outside the coroutine: GCC 12 cannot take a braced list of records inside one.
+QList<DialogButton> resumeButtons() {
+    return {{QStringLiteral("Reprendre"), constants::kOrange, QStringLiteral("resume")},
+            {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("abandon")}};
+}
+
+}  // namespace
+
 DraftKeeper::DraftKeeper(QString form, std::function<std::optional<QByteArray>()> snapshot, QObject* parent)
     : QObject(parent),
       m_form(std::move(form)),
@@ -16,6 +36,42 @@ DraftKeeper::~DraftKeeper() {
 
 std::optional<QByteArray> DraftKeeper::stored() const {
     return m_store ? m_store->read(m_form) : std::nullopt;
+}
+
+QCoro::Task<> DraftKeeper::offer(QWidget* host, QString title, QString question,
+                                 std::function<std::optional<QString>(const QByteArray&)> describe,
+                                 std::function<void(const QByteArray&)> restore) {
+    const std::optional<QByteArray> draft = stored();
+    const std::optional<QString> summary = draft ? describe(*draft) : std::nullopt;
+    if (!summary) {
+        start();
+        co_return;
+    }
+    qCInfo(lcDrafts, "draft of %s offered", qPrintable(m_form));
+    QPointer<DraftKeeper> self(this);
+    const QList<DialogButton> buttons = resumeButtons();
+    const std::optional<QString> answer =
+        co_await showChoiceDialog(host, title, question + QStringLiteral("\n\n") + *summary, buttons);
+    if (!self) co_return;
+    if (answer == QStringLiteral("abandon")) {
+        qCInfo(lcDrafts, "draft of %s abandoned", qPrintable(m_form));
+        discard();
+    } else {
+        qCInfo(lcDrafts, "draft of %s taken back", qPrintable(m_form));
+        restore(*draft);
+    }
+    start();
+}
+
+void DraftKeeper::tellLinesGone(QWidget* host, const QStringList& names, const QString& one,
+                                const QString& many) {
+    if (names.isEmpty() || !host) return;
+    const QString text = names.size() == 1
+                             ? QStringLiteral("Ligne retirée : %1 %2 n'existe plus").arg(one, names.first())
+                             : QStringLiteral("%1 lignes retirées : %2 %3 n'existent plus")
+                                   .arg(names.size())
+                                   .arg(many, names.join(QStringLiteral(", ")));
+    showSnackBar(host, simpleSnackBarMethod(text, constants::kWhite, constants::kDarkGrey));
 }
 
 void DraftKeeper::start() {

@@ -3,12 +3,16 @@
 #include "platform/draft_store.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <optional>
 #include <utility>
+
+class QWidget;
 
 // Keeps the draft of one form for the signed-in user: each change takes a snapshot of the form, and
 // the last one is written a moment later, so a burst of keystrokes makes one write. Without a signed-in
@@ -26,6 +30,19 @@ public:
     [[nodiscard]] const QString& form() const { return m_form; }
     // The draft found on disk, if any.
     [[nodiscard]] std::optional<QByteArray> stored() const;
+
+    // Offers the stored draft back over `host`: `question`, then what `describe` says it holds (none:
+    // the draft is not one the form can read, and nothing is asked). "Reprendre", or closing the question
+    // unanswered, hands it to `restore`: nothing typed is dropped unasked; "Abandonner" deletes it.
+    // Changes are recorded from then on, and at once when there is nothing to offer.
+    QCoro::Task<> offer(QWidget* host, QString title, QString question,
+                        std::function<std::optional<QString>(const QByteArray&)> describe,
+                        std::function<void(const QByteArray&)> restore);
+
+    // Tells the user, over `host`, which lines of a draft taken back were dropped because what they
+    // named no longer exists: `one` and `many` name that thing ("le menu", "les menus").
+    static void tellLinesGone(QWidget* host, const QStringList& names, const QString& one,
+                              const QString& many);
 
     // Changes are not recorded until start(): a draft on disk stays untouched while it is offered.
     void start();

@@ -1,6 +1,7 @@
 #include "views/components/leave_guard.h"
 
 #include "views/components/choice_dialog.h"
+#include "views/components/draft_keeper.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 
@@ -10,15 +11,23 @@
 
 namespace {
 
-QList<DialogButton> leaveButtons() {
+QList<DialogButton> leaveButtons(bool keepsDrafts) {
+    if (!keepsDrafts)
+        return {{QStringLiteral("Rester"), constants::kGreen, QStringLiteral("stay")},
+                {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("leave")}};
     return {{QStringLiteral("Rester"), constants::kGreen, QStringLiteral("stay")},
+            {QStringLiteral("Garder pour plus tard"), constants::kDarkGrey, QStringLiteral("later")},
             {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("leave")}};
 }
 
 class LeaveGuard : public QObject {
 public:
-    LeaveGuard(QWidget* screen, std::function<bool()> hasWork, QString question)
-        : QObject(screen), m_screen(screen), m_hasWork(std::move(hasWork)), m_question(std::move(question)) {
+    LeaveGuard(QWidget* screen, std::function<bool()> hasWork, QString question, DraftKeeper* draft)
+        : QObject(screen),
+          m_screen(screen),
+          m_hasWork(std::move(hasWork)),
+          m_question(std::move(question)),
+          m_draft(draft) {
         screen->installEventFilter(this);
     }
 
@@ -44,23 +53,26 @@ private:
         m_asking = true;
         QPointer<LeaveGuard> self(this);
         const QString title = QStringLiteral("Abandonner la saisie ?");
-        const QList<DialogButton> buttons = leaveButtons();
+        const QList<DialogButton> buttons = leaveButtons(m_draft && m_draft->isActive());
         const auto answer = co_await showChoiceDialog(m_screen, title, m_question, buttons);
         if (!self) co_return;
         m_asking = false;
+        if (answer != QStringLiteral("leave") && answer != QStringLiteral("later")) co_return;
+        if (answer == QStringLiteral("leave") && m_draft) m_draft->discard();
         Navigator* navigator = Navigator::of(m_screen);
-        if (answer == QStringLiteral("leave") && navigator && navigator->top() == m_screen) navigator->pop();
+        if (navigator && navigator->top() == m_screen) navigator->pop();
     }
 
     QWidget* m_screen;
     std::function<bool()> m_hasWork;
     QString m_question;
+    QPointer<DraftKeeper> m_draft;
     bool m_registered = false;
     bool m_asking = false;
 };
 
 }  // namespace
 
-void guardLeaving(QWidget* screen, std::function<bool()> hasWork, QString question) {
-    new LeaveGuard(screen, std::move(hasWork), std::move(question));
+void guardLeaving(QWidget* screen, std::function<bool()> hasWork, QString question, DraftKeeper* draft) {
+    new LeaveGuard(screen, std::move(hasWork), std::move(question), draft);
 }

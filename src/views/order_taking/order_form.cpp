@@ -45,11 +45,6 @@ QList<DialogButton> abandonButtons(bool keepsDrafts) {
             {QStringLiteral("Oui"), constants::kOrange, QStringLiteral("oui")}};
 }
 
-QList<DialogButton> resumeButtons() {
-    return {{QStringLiteral("Reprendre"), constants::kOrange, QStringLiteral("resume")},
-            {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("abandon")}};
-}
-
 QLabel* greyText(const QString& text) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -501,26 +496,18 @@ std::optional<QByteArray> OrderForm::_snapshot() const {
 }
 
 QCoro::Task<> OrderForm::_offerDraft() {
-    const std::optional<QByteArray> stored = _draft->stored();
-    const std::optional<OrderDraft> draft = stored ? OrderDraft::fromJson(*stored) : std::nullopt;
-    if (!draft) {
-        _draft->start();
-        co_return;
-    }
+    const auto describe = [](const QByteArray& bytes) -> std::optional<QString> {
+        const std::optional<OrderDraft> draft = OrderDraft::fromJson(bytes);
+        return draft ? std::optional(draft->summary()) : std::nullopt;
+    };
+    const auto restore = [this](const QByteArray& bytes) {
+        if (const std::optional<OrderDraft> draft = OrderDraft::fromJson(bytes)) _restoreDraft(*draft);
+    };
     QPointer<OrderForm> self(this);
     _asking = true;
-    const std::optional<QString> answer = co_await showChoiceDialog(
-        this, QStringLiteral("Commande en cours"),
-        QStringLiteral("Reprendre la commande en cours ?\n\n") + draft->summary(), resumeButtons());
-    if (!self) co_return;
-    _asking = false;
-    if (answer == QStringLiteral("abandon")) {
-        _draft->discard();
-        _draft->start();
-    } else {
-        // Closing the question without an answer keeps the draft: nothing typed is dropped unasked.
-        _restoreDraft(*draft);
-    }
+    co_await _draft->offer(this, QStringLiteral("Commande en cours"),
+                           QStringLiteral("Reprendre la commande en cours ?"), describe, restore);
+    if (self) _asking = false;
 }
 
 void OrderForm::_restoreDraft(const OrderDraft& draft) {
@@ -549,12 +536,7 @@ void OrderForm::_checkRestoredLines() {
     if (gone.isEmpty()) return;
     _redrawCart();
     std::reverse(gone.begin(), gone.end());
-    const QString text = gone.size() == 1
-                             ? QStringLiteral("Ligne retirée : le menu %1 n'existe plus").arg(gone.first())
-                             : QStringLiteral("%1 lignes retirées : les menus %2 n'existent plus")
-                                   .arg(gone.size())
-                                   .arg(gone.join(QStringLiteral(", ")));
-    showSnackBar(this, simpleSnackBarMethod(text, constants::kWhite, constants::kDarkGrey));
+    DraftKeeper::tellLinesGone(this, gone, QStringLiteral("le menu"), QStringLiteral("les menus"));
 }
 
 void OrderForm::DraftHandle::remove() const {

@@ -1,11 +1,14 @@
 #include "views/stock/add_purchase_screen.h"
 
+#include "core/json_reader.h"
 #include "core/number_text.h"
+#include "platform/draft_store.h"
 #include "providers/product_provider.h"
 #include "providers/transaction_provider.h"
 #include "services/error_texts.h"
 #include "services/transaction/transaction_service.h"
 #include "views/components/bar_buttons.h"
+#include "views/components/draft_keeper.h"
 #include "views/components/icons.h"
 #include "views/components/leave_guard.h"
 #include "views/components/list_pages.h"
@@ -22,6 +25,7 @@
 #include "views/stock/stock_texts.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -31,7 +35,10 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +81,68 @@ bool isEnter(const QKeyEvent* key) {
 
 const QString kNumberExamples = QStringLiteral(" : saisissez un nombre, par exemple 2, 2,5 ou 1500.");
 
+using Json = nlohmann::ordered_json;
+
+// A kept purchase: each row as it stood (values and the texts typed in its fields), the amount to pay
+// as typed and the switch.
+struct PurchaseDraft {
+    struct Line {
+        AddPurchaseScreen::Row row;
+        QString quantityText;
+        QString priceText;
+    };
+    QList<Line> lines;
+    QString toPay;
+    bool paid = true;
+
+    [[nodiscard]] QString summary() const {
+        QStringList names;
+        Money total;
+        for (const Line& line : lines) {
+            names << line.row.name;
+            total += line.row.lineTotal();
+        }
+        const QString count =
+            lines.size() == 1 ? QStringLiteral("1 produit") : QStringLiteral("%1 produits").arg(lines.size());
+        return QStringLiteral("Produits : ") + names.join(QStringLiteral(", ")) + u'\n' + count +
+               QStringLiteral(" - Total : ") + total.toNumberText() + QStringLiteral(" FCFA");
+    }
+};
+
+std::optional<PurchaseDraft> readPurchaseDraft(const QByteArray& bytes) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.constData(), static_cast<size_t>(bytes.size())).get(root)) return std::nullopt;
+    try {
+        const json::ObjectReader reader(root);
+        PurchaseDraft draft;
+        draft.toPay = reader.text("to_pay").value_or(QString());
+        bool paid = true;
+        if (const auto value = reader.find("paid")) (void)value->get(paid);
+        draft.paid = paid;
+        if (const auto list = reader.find("rows")) {
+            for (json::Element element : json::ObjectReader::asArray(*list, "rows")) {
+                const json::ObjectReader line(element);
+                PurchaseDraft::Line kept;
+                kept.row.id = line.integer("product_id").value_or(0);
+                kept.row.name = line.text("name").value_or(QString());
+                if (const auto whole = line.integer("quantity_count"))
+                    kept.row.quantity = *whole;
+                else
+                    kept.row.quantity = line.text("quantity").value_or(QStringLiteral("1")).toDouble();
+                kept.row.unitPrice = line.text("unit_price").value_or(QString()).toDouble();
+                kept.quantityText = line.text("quantity_text").value_or(QString());
+                kept.priceText = line.text("price_text").value_or(QString());
+                if (kept.row.id != 0) draft.lines.append(std::move(kept));
+            }
+        }
+        if (draft.lines.isEmpty()) return std::nullopt;
+        return draft;
+    } catch (const json::ReadError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 double AddPurchaseScreen::Row::quantityValue() const {
@@ -87,6 +156,8 @@ Money AddPurchaseScreen::Row::lineTotal() const {
 
 AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AddPurchaseScreen"));
+    _draft = new DraftKeeper(
+        QStringLiteral("purchase"), [this] { return _draftJson(); }, this);
     _buildTopBar();
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     _split = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -101,9 +172,11 @@ AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
     connect(shortcuts::add(shortcuts::Id::SavePurchase, this, Qt::WidgetWithChildrenShortcut),
             &QShortcut::activated, this, [this] { savePurchase(); });
 
+    connect(_toPayField, &QLineEdit::textChanged, _draft, &DraftKeeper::changed);
+    connect(_paidSwitch, &QAbstractButton::toggled, _draft, &DraftKeeper::changed);
     guardLeaving(
         this, [this] { return !_rows.isEmpty(); },
-        QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"));
+        QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"), _draft);
     connect(&productProvider(), &Notifier::changed, this, &AddPurchaseScreen::_redrawGrid);
     _redrawGrid();
     _redrawSelection();
@@ -239,6 +312,84 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
 void AddPurchaseScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!std::exchange(_focusGiven, true)) _grid->setFocus(Qt::OtherFocusReason);
+    // Asked once the screen is on show, so that the question stands over it.
+    if (!std::exchange(_offered, true)) {
+        QTimer::singleShot(0, this, [this] {
+            _draft->offer(
+                this, QStringLiteral("Achat en cours"), QStringLiteral("Reprendre l'achat en cours ?"),
+                [](const QByteArray& bytes) -> std::optional<QString> {
+                    const auto draft = readPurchaseDraft(bytes);
+                    return draft ? std::optional(draft->summary()) : std::nullopt;
+                },
+                [this](const QByteArray& bytes) { _restoreDraft(bytes); });
+        });
+    }
+}
+
+std::optional<QByteArray> AddPurchaseScreen::_draftJson() const {
+    if (_rows.isEmpty()) return std::nullopt;
+    Json rows = Json::array();
+    for (const Row& row : _rows) {
+        Json line = {{"product_id", row.id}, {"name", row.name.toStdString()}};
+        if (const auto* whole = std::get_if<qint64>(&row.quantity))
+            line["quantity_count"] = *whole;
+        else
+            line["quantity"] = QString::number(std::get<double>(row.quantity), 'g', 17).toStdString();
+        line["quantity_text"] = row.quantityField ? row.quantityField->text().toStdString() : std::string();
+        line["unit_price"] = QString::number(row.unitPrice, 'g', 17).toStdString();
+        line["price_text"] = row.priceField ? row.priceField->text().toStdString() : std::string();
+        rows.push_back(std::move(line));
+    }
+    const Json draft = {
+        {"version", DraftStore::kVersion},
+        {"saved_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+        {"rows", std::move(rows)},
+        {"to_pay", _toPayField->text().toStdString()},
+        {"paid", _paidSwitch->isChecked()}};
+    return QByteArray::fromStdString(draft.dump());
+}
+
+void AddPurchaseScreen::_restoreDraft(const QByteArray& bytes) {
+    const std::optional<PurchaseDraft> draft = readPurchaseDraft(bytes);
+    if (!draft) return;
+    for (const PurchaseDraft::Line& line : draft->lines) {
+        if (_row(line.row.id)) continue;
+        _rows.append(line.row);
+        Row& row = _rows.last();
+        _addRowWidget(row);
+        row.quantityField->setText(line.quantityText);
+        row.priceField->setText(line.priceText);
+        _redrawRow(row);
+    }
+    updateTotalAmount();
+    _toPayField->setText(draft->toPay);
+    _paidSwitch->setChecked(draft->paid);
+    _redrawSelection();
+    _draft->start();
+    // Checked now, or when the products arrive; rows of products gone then leave the draft too.
+    _restoredRowsToCheck = true;
+    if (productProvider().state().hasData()) _checkRestoredRows();
+}
+
+void AddPurchaseScreen::_checkRestoredRows() {
+    if (!std::exchange(_restoredRowsToCheck, false)) return;
+    const QList<Product>& products = productProvider().state().data();
+    QStringList gone;
+    for (qsizetype i = _rows.size() - 1; i >= 0; --i) {
+        const qint64 id = _rows[i].id;
+        if (std::any_of(products.begin(), products.end(), [id](const Product& p) { return p.id == id; }))
+            continue;
+        gone.prepend(_rows[i].name);
+        if (_rows[i].widget) {
+            _rows[i].widget->hide();
+            _rows[i].widget->deleteLater();
+        }
+        _rows.removeAt(i);
+    }
+    if (gone.isEmpty()) return;
+    updateTotalAmount();
+    _redrawSelection();
+    DraftKeeper::tellLinesGone(this, gone, QStringLiteral("le produit"), QStringLiteral("les produits"));
 }
 
 void AddPurchaseScreen::resizeEvent(QResizeEvent* event) {
@@ -249,6 +400,7 @@ void AddPurchaseScreen::resizeEvent(QResizeEvent* event) {
 void AddPurchaseScreen::_redrawGrid() {
     const auto& state = productProvider().state();
     _gridPage->setRefreshing(false);
+    if (state.hasData()) _checkRestoredRows();
     if (!state.hasData()) {
         _gridModel->clear();
         if (state.hasError()) _gridError->setText(QStringLiteral("Erreur: ") + state.error());
@@ -376,6 +528,7 @@ void AddPurchaseScreen::updateTotalAmount() {
     _purchaseTotal = total;
     _totalField->setText(total.toNumberText());
     _toPayField->setText(total.toNumberText());
+    _draft->changed();
 }
 
 void AddPurchaseScreen::_addRowWidget(Row& row) {
@@ -395,6 +548,7 @@ void AddPurchaseScreen::_addRowWidget(Row& row) {
     quantity->installEventFilter(this);
     connect(quantity, &QLineEdit::textEdited, this,
             [this, id](const QString& text) { updateProductQuantity(id, text); });
+    connect(quantity, &QLineEdit::textChanged, _draft, &DraftKeeper::changed);
     grid->addWidget(quantity, 0, 0);
     grid->addWidget(label(QStringLiteral("x"), 15), 0, 1);
     auto* name = label(row.name, 15, QFont::Bold);
@@ -407,6 +561,7 @@ void AddPurchaseScreen::_addRowWidget(Row& row) {
     price->installEventFilter(this);
     connect(price, &QLineEdit::textEdited, this,
             [this, id](const QString& text) { updateProductPrice(id, text); });
+    connect(price, &QLineEdit::textChanged, _draft, &DraftKeeper::changed);
     auto* priceLine = new QHBoxLayout;
     priceLine->setSpacing(8);
     priceLine->addWidget(label(QStringLiteral("Prix unitaire: "), 14));
@@ -526,6 +681,8 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
 
     QPointer<AddPurchaseScreen> self(this);
     const QPointer<QWidget> window = this->window();
+    const std::optional<DraftStore> draftStore = _draft->store();
+    const QString draftForm = _draft->form();
     const double totalAmount = total.toDouble();
     const double paidAmount = paid.toDouble();
     const double discountAmount = discount.toDouble();
@@ -549,9 +706,13 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
         showSnackBar(window,
                      simpleSnackBarMethod(response.message.value_or(QStringLiteral("Achat enregistré.")),
                                           constants::kGreen, constants::kBlack));
-    if (!self) co_return;
+    if (!self) {
+        if (draftStore) draftStore->remove(draftForm);
+        co_return;
+    }
     _setSaving(false);
     _reset();
+    _draft->discard();
     if (_isSearching) {
         _search->setFocus(Qt::OtherFocusReason);
         _search->selectAll();

@@ -3,14 +3,17 @@
 #include "core/money.h"
 #include "models/product.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <variant>
 
 class BusyButton;
+class DraftKeeper;
 class ProductGridModel;
 class ProductGridView;
 class PullToRefresh;
@@ -27,7 +30,8 @@ class ToggleSwitch;
 // (fractions and decimal commas allowed) and a unit price for each, the amount to pay and whether it
 // is paid. Amounts are computed exactly in hundredths. Everything works from the keyboard: typing
 // searches, Enter adds the first match and lands in its quantity, Tab goes to its price, Enter goes
-// back to the search, Ctrl+S saves.
+// back to the search, Ctrl+S saves. What is typed is kept as a draft until the backend confirms the
+// purchase or the user abandons it.
 class AddPurchaseScreen : public QWidget {
     Q_OBJECT
 public:
@@ -80,12 +84,19 @@ private:
     // The message naming the first field that does not read; empty when all do.
     [[nodiscard]] QString _invalidField(QWidget** field) const;
     QCoro::Task<> savePurchase();
+    [[nodiscard]] std::optional<QByteArray> _draftJson() const;
+    void _restoreDraft(const QByteArray& bytes);
+    void _checkRestoredRows();
 
     QList<Row> _rows;
     Money _purchaseTotal;
     bool _isSearching = false;
     bool _isSaving = false;
     bool _focusGiven = false;
+    bool _offered = false;
+    // Rows brought back from a draft, checked against the products once they are known.
+    bool _restoredRowsToCheck = false;
+    DraftKeeper* _draft = nullptr;
 
     QLabel* _title = nullptr;
     QLineEdit* _search = nullptr;

@@ -5,7 +5,6 @@
 #include "providers/product_provider.h"
 #include "services/error_texts.h"
 #include "services/product/product_service.h"
-#include "views/components/choice_dialog.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
@@ -50,11 +49,6 @@ FormField* formField(const char* name, const QString& hint) {
 }
 
 using Json = nlohmann::ordered_json;
-
-QList<DialogButton> resumeButtons() {
-    return {{QStringLiteral("Reprendre"), constants::kOrange, QStringLiteral("resume")},
-            {QStringLiteral("Abandonner"), constants::kRed, QStringLiteral("abandon")}};
-}
 
 // The fields of a kept product, by key; none when the bytes are not such a draft.
 std::optional<QHash<QString, QString>> readProductDraft(const QByteArray& bytes) {
@@ -177,7 +171,7 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     connect(_description, &QPlainTextEdit::textChanged, _draft, &DraftKeeper::changed);
     guardLeaving(
         this, [this] { return !_isSaving && !_isEmpty(); },
-        QStringLiteral("Ce produit n'a pas été enregistré. Quitter quand même ?"));
+        QStringLiteral("Ce produit n'a pas été enregistré. Quitter quand même ?"), _draft);
 }
 
 AjoutProduitServiceScreen::~AjoutProduitServiceScreen() {
@@ -209,25 +203,18 @@ std::optional<QByteArray> AjoutProduitServiceScreen::_draftJson() const {
 }
 
 QCoro::Task<> AjoutProduitServiceScreen::_offerDraft() {
-    const std::optional<QByteArray> stored = _draft->stored();
-    const auto fields = stored ? readProductDraft(*stored) : std::nullopt;
-    if (!fields) {
-        _draft->start();
-        co_return;
-    }
-    QPointer<AjoutProduitServiceScreen> self(this);
-    QString summary = fields->value(QStringLiteral("choice")) + QStringLiteral(" : ") +
-                      fields->value(QStringLiteral("name"));
-    if (!fields->value(QStringLiteral("category_name")).isEmpty())
-        summary += QStringLiteral("\nCatégorie : ") + fields->value(QStringLiteral("category_name"));
-    const std::optional<QString> answer = co_await showChoiceDialog(
-        this, QStringLiteral("Saisie en cours"),
-        QStringLiteral("Reprendre la saisie en cours ?\n\n") + summary, resumeButtons());
-    if (!self) co_return;
-    if (answer == QStringLiteral("abandon")) {
-        _draft->discard();
-    } else {
-        // Closing the question without an answer keeps the draft: nothing typed is dropped unasked.
+    const auto describe = [](const QByteArray& bytes) -> std::optional<QString> {
+        const auto fields = readProductDraft(bytes);
+        if (!fields) return std::nullopt;
+        QString summary = fields->value(QStringLiteral("choice")) + QStringLiteral(" : ") +
+                          fields->value(QStringLiteral("name"));
+        if (!fields->value(QStringLiteral("category_name")).isEmpty())
+            summary += QStringLiteral("\nCatégorie : ") + fields->value(QStringLiteral("category_name"));
+        return summary;
+    };
+    const auto restore = [this](const QByteArray& bytes) {
+        const auto fields = readProductDraft(bytes);
+        if (!fields) return;
         const int kind = _kind->findText(fields->value(QStringLiteral("choice")));
         _kind->setCurrentIndex(std::max(kind, 0));
         _name->setText(fields->value(QStringLiteral("name")));
@@ -236,8 +223,9 @@ QCoro::Task<> AjoutProduitServiceScreen::_offerDraft() {
         _stock->setText(fields->value(QStringLiteral("stock")));
         _categoryId = fields->value(QStringLiteral("category_id")).toLongLong();
         _category->setText(fields->value(QStringLiteral("category_name")));
-    }
-    _draft->start();
+    };
+    co_await _draft->offer(this, QStringLiteral("Saisie en cours"),
+                           QStringLiteral("Reprendre la saisie en cours ?"), describe, restore);
 }
 
 void AjoutProduitServiceScreen::_choose(const QString& choice) {
