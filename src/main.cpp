@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -41,6 +42,17 @@
 // screen shown, so that support can follow a user's path. The package check waits on the login screen.
 Q_LOGGING_CATEGORY(lcRun, "mestiva.run", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcScreens, "mestiva.screens", QtWarningMsg)
+
+namespace {
+
+// One question at a time: the diagnostics first, then the form that was being typed.
+QCoro::Task<> afterAbnormalEnd(MainApp* window) {
+    QPointer<MainApp> self(window);
+    co_await offerDiagnosticsAfterAbnormalEnd(window);
+    if (self) self->reopenLastDraftOnSignIn();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // Answered before QApplication exists, so that it works without a display (a packaging check).
@@ -142,7 +154,7 @@ int main(int argc, char* argv[]) {
         });
         if (!channel.listen()) qCWarning(lcRun, "no channel for later starts: %s", qPrintable(channelName));
         if (marker.previousRunEndedAbnormally()) {
-            QTimer::singleShot(0, &window, [&window] { offerDiagnosticsAfterAbnormalEnd(&window); });
+            QTimer::singleShot(0, &window, [&window] { afterAbnormalEnd(&window); });
         }
         status = QApplication::exec();
         const auto* master = qobject_cast<const MasterAppScreen*>(window.navigator()->top());

@@ -1,15 +1,21 @@
 #include "views/main_app.h"
 
+#include "platform/draft_store.h"
 #include "views/components/connectivity_banner.h"
 #include "views/components/focus_ring.h"
 #include "views/components/plain_text_labels.h"
 #include "views/components/shortcuts.h"
 #include "views/components/shortcuts_sheet.h"
 #include "views/constants.h"
+#include "views/master_app.h"
 #include "views/navigator.h"
+#include "views/routes.h"
 #include "views/splash_screen.h"
+#include "views/stock/ajout_produit_service_screen.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,7 +23,11 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
+
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -31,6 +41,32 @@ public:
         new ConnectivityBanner(20, this);
     }
 };
+
+// The forms that keep a draft, by the name of their draft.
+struct DraftForm {
+    const char* draft;
+    QWidget* (*open)();
+};
+const std::array kDraftForms = {
+    DraftForm{"bus_order", &routes::busCmdScreen}, DraftForm{"personal_order", &routes::persoCmdScreen},
+    DraftForm{"purchase", &routes::addPurchaseScreen},
+    DraftForm{"product", [] { return static_cast<QWidget*>(new AjoutProduitServiceScreen); }}};
+
+// The form whose readable draft was written last: the one being typed when the run ended.
+const DraftForm* lastDrafted(const DraftStore& store) {
+    const DraftForm* last = nullptr;
+    QDateTime lastTime;
+    for (const DraftForm& form : kDraftForms) {
+        const QString name = QLatin1String(form.draft);
+        if (!store.read(name)) continue;
+        const QDateTime written = QFileInfo(store.filePath(name)).lastModified();
+        if (!last || written > lastTime) {
+            last = &form;
+            lastTime = written;
+        }
+    }
+    return last;
+}
 
 }  // namespace
 
@@ -54,6 +90,27 @@ MainApp::MainApp(QWidget* parent) : QWidget(parent), _navigator(nullptr) {
     _navigator->replaceAll(new RootPage);
     connect(shortcuts::add(shortcuts::Id::Help, this), &QShortcut::activated, this,
             [this] { showShortcutsSheet(this); });
+}
+
+void MainApp::reopenLastDraftOnSignIn() {
+    const auto reopen = [this] {
+        if (!qobject_cast<MasterAppScreen*>(_navigator->top())) return;
+        const std::optional<DraftStore> store = DraftStore::forSignedInUser();
+        const DraftForm* form = store ? lastDrafted(*store) : nullptr;
+        if (form) _navigator->push(form->open());
+    };
+    if (qobject_cast<MasterAppScreen*>(_navigator->top())) {
+        reopen();
+        return;
+    }
+    // One offer per run: only the first sign-in after the start.
+    const auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(_navigator, &Navigator::topChanged, this, [this, connection, reopen](QWidget* top) {
+        if (!qobject_cast<MasterAppScreen*>(top)) return;
+        disconnect(*connection);
+        // Once the main screen has settled, not from within the navigator's own change.
+        QTimer::singleShot(0, this, reopen);
+    });
 }
 
 QString MainApp::chooseLanguage(const QStringList& uiLanguages) {

@@ -15,6 +15,10 @@ public:
 
     [[nodiscard]] Navigator* navigator() const { return _navigator; }
 
+    // After a run that did not end normally: the first time a user is signed in in this run (now or
+    // later), the form whose draft that user wrote last opens, and offers it back itself.
+    void reopenLastDraftOnSignIn();
+
     // "fr" or "en": the first of the system's preferred languages that the application speaks, else "en".
     [[nodiscard]] static QString chooseLanguage(const QStringList& uiLanguages);
 

@@ -1,3 +1,4 @@
+#include "platform/draft_store.h"
 #include "providers/connectivity_provider.h"
 #include "providers/provider_container.h"
 #include "providers/user_provider.h"
@@ -9,6 +10,7 @@
 #include "test_registry.h"
 #include "views/components/bottom_nav_bar.h"
 #include "views/components/card.h"
+#include "views/components/choice_dialog.h"
 #include "views/components/connectivity_banner.h"
 #include "views/components/menu_item.h"
 #include "views/components/shortcuts.h"
@@ -20,6 +22,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
@@ -176,6 +181,53 @@ private slots:
         QCOMPARE(qobject_cast<MasterAppScreen*>(app.navigator().top()) != nullptr, toMainScreen);
         // The splash and its animation go with the first page.
         QTRY_VERIFY(splash.isNull());
+    }
+
+    // After a run that ended abnormally, the first sign-in opens the form whose draft was written last.
+    void lastDraftedFormOpensOnSignIn_data() {
+        QTest::addColumn<QStringList>("drafts");  // oldest first; "other:" is another user's
+        QTest::addColumn<QString>("opened");      // empty: the main screen stays
+        QTest::newRow("the newer of two") << QStringList{"purchase", "bus_order"} << "BusCmdScreen";
+        QTest::newRow("one unreadable") << QStringList{"purchase", "bus_order:cut"} << "AddPurchaseScreen";
+        QTest::newRow("another user's only") << QStringList{"other:bus_order"} << "";
+    }
+    void lastDraftedFormOpensOnSignIn() {
+        QFETCH(QStringList, drafts);
+        QFETCH(QString, opened);
+        App app(QStringLiteral("tok"));
+        app.backend.setRestaurantId(3);
+        app.backend.setUserId(7);
+        QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+        for (QString form : drafts) {
+            const bool other = form.startsWith(u"other:");
+            const bool cut = form.endsWith(u":cut");
+            form = form.remove(QStringLiteral("other:")).remove(QStringLiteral(":cut"));
+            QFile file(DraftStore(3, other ? 8 : 7).filePath(form));
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray json =
+                form == u"purchase"
+                    ? R"({"version":1,"rows":[{"product_id":4,"name":"Sucre","quantity_count":1}]})"
+                    : R"({"version":1,"collector":"Moussa","lines":[]})";
+            file.write(cut ? json.left(10) : json);
+            file.flush();
+            written = written.addSecs(60);
+            QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        app.window->reopenLastDraftOnSignIn();
+        app.clock.advance(4000ms);
+        if (opened.isEmpty()) {
+            QTRY_VERIFY(qobject_cast<MasterAppScreen*>(app.navigator().top()));
+            QTest::qWait(50);
+            QCOMPARE(app.navigator().depth(), 1);
+            return;
+        }
+        QTRY_COMPARE(app.navigator().top()->objectName(), opened);
+        // The form offers its draft itself; a later sign-in in the same run opens nothing.
+        QTRY_VERIFY(app.window->findChild<ChoiceDialog*>());
+        app.navigator().replaceAll(new MasterAppScreen);
+        QTest::qWait(50);
+        QCOMPARE(app.navigator().depth(), 1);
     }
 
     void bannersFollowConnectivityOnTheSplashOnly() {
