@@ -16,6 +16,7 @@
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "views/components/diagnostics_save.h"
+#include "views/key_script.h"
 #include "views/main_app.h"
 #include "views/master_app.h"
 #include "views/navigator.h"
@@ -23,15 +24,18 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -44,6 +48,16 @@ Q_LOGGING_CATEGORY(lcRun, "mestiva.run", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcScreens, "mestiva.screens", QtWarningMsg)
 
 namespace {
+
+// Tests that drive the application from outside give it a reference backend of their own; only one on
+// this machine is taken, never a remote one.
+QString backendAddress() {
+    const QString asked = qEnvironmentVariable("MESTIVA_TEST_API_BASE_URL");
+    const QUrl url(asked);
+    if (!asked.isEmpty() && url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback())
+        return asked;
+    return QString::fromUtf8(mestiva::kApiBaseUrl);
+}
 
 // One question at a time: the diagnostics first, then the form that was being typed.
 QCoro::Task<> afterAbnormalEnd(MainApp* window) {
@@ -100,16 +114,16 @@ int main(int argc, char* argv[]) {
     // Before anything else is done, so that the log sees all that follows, the client's requests included.
     DiagnosticsLog log(DiagnosticsLog::defaultFolder());
     log.install();
+    const QString backend = backendAddress();
     qCInfo(lcRun, "Mestiva %s starting; Qt %s (built with %s); %s; backend %s", mestiva::kVersion, qVersion(),
-           QT_VERSION_STR, qPrintable(QSysInfo::prettyProductName()), mestiva::kApiBaseUrl);
+           QT_VERSION_STR, qPrintable(QSysInfo::prettyProductName()), qPrintable(backend));
     if (marker.previousRunEndedAbnormally()) qCInfo(lcRun, "the previous run did not end normally");
 
     QString whyNot;
     auto session =
         std::make_unique<SessionStore>(std::make_unique<SettingsPreferences>(),
                                        std::make_unique<KeychainSecretStore>(QStringLiteral("Mestiva")));
-    const std::unique_ptr<ApiClient> client =
-        ApiClient::create(QString::fromUtf8(mestiva::kApiBaseUrl), std::move(session), &whyNot);
+    const std::unique_ptr<ApiClient> client = ApiClient::create(backend, std::move(session), &whyNot);
     if (!client) {
         QMessageBox::critical(nullptr, QStringLiteral("Mestiva"), whyNot);
         return 1;
@@ -153,6 +167,8 @@ int main(int argc, char* argv[]) {
             window.activateWindow();
         });
         if (!channel.listen()) qCWarning(lcRun, "no channel for later starts: %s", qPrintable(channelName));
+        std::unique_ptr<KeyScript> keys;
+        if (KeyScript::requested()) keys = std::make_unique<KeyScript>(nullptr);
         if (marker.previousRunEndedAbnormally()) {
             QTimer::singleShot(0, &window, [&window] { afterAbnormalEnd(&window); });
         }
