@@ -118,7 +118,7 @@ std::optional<PurchaseDraft> readPurchaseDraft(const QByteArray& bytes) {
         PurchaseDraft draft;
         draft.toPay = reader.text("to_pay").value_or(QString());
         bool paid = true;
-        if (const auto value = reader.find("paid")) (void)value->get(paid);
+        if (const auto value = reader.find("paid"); value && value->get(paid)) paid = true;
         draft.paid = paid;
         if (const auto list = reader.find("rows")) {
             for (json::Element element : json::ObjectReader::asArray(*list, "rows")) {
@@ -152,6 +152,11 @@ double AddPurchaseScreen::Row::quantityValue() const {
 
 Money AddPurchaseScreen::Row::lineTotal() const {
     return Money::ofProduct(unitPrice, quantityValue());
+}
+
+AddPurchaseScreen::~AddPurchaseScreen() {
+    // Before the rows and fields go: their destruction must not be taken for a change.
+    _draft->finish();
 }
 
 AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {

@@ -36,6 +36,7 @@ class AddPurchaseScreen : public QWidget {
     Q_OBJECT
 public:
     explicit AddPurchaseScreen(QWidget* parent = nullptr);
+    ~AddPurchaseScreen() override;
 
     // One selected product.
     struct Row {
