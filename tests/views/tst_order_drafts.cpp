@@ -228,6 +228,15 @@ private slots:
         QVERIFY(f.window.openDialog() == nullptr);
     }
 
+    // Keys can reach a form before it has looked for a draft to offer (a busy start, keys typed ahead).
+    void typingBeforeTheFormAsksIsKept() {
+        Drafts f;
+        auto* screen = new BusCmdScreen;
+        f.window.navigator().push(screen);
+        Fixture::type(screen, "collectorField", QStringLiteral("Awa"));
+        QTRY_VERIFY(Drafts::drafted(f.path("bus_order")).contains("Awa"));
+    }
+
     void anotherUserIsNeverOffered() {
         Drafts f;
         QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();

@@ -76,10 +76,18 @@ void DraftKeeper::tellLinesGone(QWidget* host, const QStringList& names, const Q
 
 void DraftKeeper::start() {
     m_started = true;
+    // What changed before, typing that came ahead of the question included, goes on record now.
+    if (std::exchange(m_changedBeforeStart, false)) changed();
 }
 
 void DraftKeeper::changed() {
-    if (!m_store || !m_started || m_finished) return;
+    if (!m_store || m_finished) return;
+    // Not yet: the form may still be building (a snapshot would read fields not made yet), or a
+    // draft on disk is being offered and must stay as it is.
+    if (!m_started) {
+        m_changedBeforeStart = true;
+        return;
+    }
     // Taken now, while the form is whole; only the write waits.
     m_unwritten = m_snapshot();
     m_timer.start();

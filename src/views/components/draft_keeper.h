@@ -44,7 +44,8 @@ public:
     static void tellLinesGone(QWidget* host, const QStringList& names, const QString& one,
                               const QString& many);
 
-    // Changes are not recorded until start(): a draft on disk stays untouched while it is offered.
+    // Changes are recorded from start() on, those made before included: a draft on disk stays untouched
+    // while it is offered.
     void start();
     void changed();
     // Writes the last change now, and records no more (the form is going).
@@ -63,5 +64,6 @@ private:
     QTimer m_timer;
     std::optional<std::optional<QByteArray>> m_unwritten;
     bool m_started = false;
+    bool m_changedBeforeStart = false;
     bool m_finished = false;
 };
