@@ -2,6 +2,8 @@
 #include "devserver/reference_lists.h"
 #include "test_registry.h"
 
+#include "core/zip_writer.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -9,7 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest/QtTest>
 
 #include <nlohmann/json.hpp>
@@ -24,14 +28,23 @@ struct Answer {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    [[nodiscard]] QByteArray header(const QByteArray& name) const {
+        for (const auto& [key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+        }
+        return {};
+    }
     [[nodiscard]] Json json() const { return Json::parse(body.toStdString(), nullptr, false); }
 };
 
 Answer call(const QString& baseUrl, const QByteArray& method, const QString& path,
-            const QByteArray& body = {}, const QByteArray& contentType = {}, const QString& token = {}) {
+            const QByteArray& body = {}, const QByteArray& contentType = {}, const QString& token = {},
+            const QList<std::pair<QByteArray, QByteArray>>& headers = {}) {
     static QNetworkAccessManager network;
     QNetworkRequest request(QUrl(baseUrl + path));
     request.setRawHeader("Accept", "application/json");
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply* reply = network.sendCustomRequest(request, method, body);
@@ -39,7 +52,8 @@ Answer call(const QString& baseUrl, const QByteArray& method, const QString& pat
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll(),
+                  reply->rawHeaderPairs()};
     reply->deleteLater();
     return answer;
 }
@@ -179,6 +193,10 @@ private slots:
     void logosArePublicImages();
     void listsAreWhatATreeBuilderDumps_data();
     void listsAreWhatATreeBuilderDumps();
+    void listsAnswer304UntilAWrite_data();
+    void listsAnswer304UntilAWrite();
+    void gzipWhenAskedAndTheSameOnceInflated();
+    void unchangedListCostsAFewHundredBytes();
     void restartKeepsCommittedDataAndNoSecretInClear();
 
 private:
@@ -327,6 +345,91 @@ void TestDevServer::listsAreWhatATreeBuilderDumps() {
     }
     QSqlDatabase::removeDatabase("reference");
     QVERIFY2(answer.body == expected, firstDifference(answer.body, expected).constData());
+}
+
+void TestDevServer::listsAnswer304UntilAWrite_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("validator");
+    for (const char* list : {"/api/orders/1", "/api/transactions/1", "/api/products/1",
+                             "/api/products/categories/1", "/api/menus/categories/1"}) {
+        QTest::addRow("%s by tag", list) << list << QByteArray("If-None-Match");
+        QTest::addRow("%s by date", list) << list << QByteArray("If-Modified-Since");
+    }
+}
+
+void TestDevServer::listsAnswer304UntilAWrite() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, validator);
+    const auto get = [&](const QByteArray& value) {
+        return call(m_server.baseUrl(), "GET", path, {}, {}, m_token,
+                    value.isEmpty() ? QList<std::pair<QByteArray, QByteArray>>{}
+                                    : QList<std::pair<QByteArray, QByteArray>>{{validator, value}});
+    };
+    const Answer first = get({});
+    QCOMPARE(first.status, 200);
+    const QByteArray kept = first.header(validator == "If-None-Match" ? "ETag" : "Last-Modified");
+    QVERIFY(!kept.isEmpty());
+
+    const Answer again = get(kept);
+    QCOMPARE(again.status, 304);
+    QVERIFY(again.body.isEmpty());
+
+    // Any write, even one to another list, is a new version of every list.
+    const QByteArray name = "Écrit " + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    QCOMPARE(
+        call(m_server.baseUrl(), "POST", "/api/products/categories",
+             "restaurant_id=1&name=" + QUrl::toPercentEncoding(QString::fromUtf8(name)) + "&description=",
+             "application/x-www-form-urlencoded", m_token)
+            .status,
+        200);
+    const Answer afterWrite = get(kept);
+    QCOMPARE(afterWrite.status, 200);
+    QVERIFY(afterWrite.header("ETag") != first.header("ETag"));
+    QCOMPARE(get(afterWrite.header(validator == "If-None-Match" ? "ETag" : "Last-Modified")).status, 304);
+}
+
+// Qt inflates by itself only when it announced gzip itself; a hand-set header gets the raw member.
+void TestDevServer::gzipWhenAskedAndTheSameOnceInflated() {
+    const QString path = "/api/orders/1";
+    const Answer plain =
+        call(m_server.baseUrl(), "GET", path, {}, {}, m_token, {{"Accept-Encoding", "identity"}});
+    const Answer raw = call(m_server.baseUrl(), "GET", path, {}, {}, m_token, {{"Accept-Encoding", "gzip"}});
+    const Answer inflated = call(m_server.baseUrl(), "GET", path, {}, {}, m_token);
+    QCOMPARE(plain.status, 200);
+    QVERIFY(plain.header("Content-Encoding").isEmpty());
+    QCOMPARE(raw.header("Content-Encoding"), QByteArray("gzip"));
+    QVERIFY(raw.body.startsWith("\x1f\x8b\x08"));
+    QVERIFY2(raw.body.size() * 5 < plain.body.size(), QByteArray::number(raw.body.size()).constData());
+    // The trailer: CRC-32 and size of what was compressed.
+    QCOMPARE(qFromLittleEndian<quint32>(raw.body.constData() + raw.body.size() - 8),
+             ZipWriter::crc32(plain.body));
+    QCOMPARE(qFromLittleEndian<quint32>(raw.body.constData() + raw.body.size() - 4),
+             static_cast<quint32>(plain.body.size()));
+    QCOMPARE(inflated.body, plain.body);
+
+    const Answer refused =
+        call(m_server.baseUrl(), "GET", path, {}, {}, m_token, {{"Accept-Encoding", "gzip;q=0, identity"}});
+    QVERIFY(refused.header("Content-Encoding").isEmpty());
+    QCOMPARE(refused.body, plain.body);
+}
+
+// What a client's reload of an unchanged list costs on the wire, headers included.
+void TestDevServer::unchangedListCostsAFewHundredBytes() {
+    const Answer first = call(m_server.baseUrl(), "GET", "/api/orders/1", {}, {}, m_token);
+    QVERIFY(first.body.size() > 100000);
+    const QUrl url(m_server.baseUrl());
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /api/orders/1 HTTP/1.1\r\nHost: " + url.authority().toLatin1() +
+                 "\r\nAuthorization: Bearer " + m_token.toLatin1() + "\r\nAccept-Encoding: gzip, deflate" +
+                 "\r\nIf-None-Match: " + first.header("ETag") + "\r\nConnection: close\r\n\r\n");
+    QByteArray received;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        received += socket.readAll();
+    received += socket.readAll();
+    QVERIFY2(received.startsWith("HTTP/1.1 304"), received.left(200).constData());
+    QVERIFY2(received.size() < 500, received.constData());
 }
 
 void TestDevServer::restartKeepsCommittedDataAndNoSecretInClear() {

@@ -1,5 +1,7 @@
 #include "dev_server.h"
 
+#include "gzip.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHttpServerResponse>
@@ -16,13 +18,27 @@ DevServer::DevServer(QSqlDatabase db, QObject* parent) : QAbstractHttpServer(par
 bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     QElapsedTimer timer;
     timer.start();
-    const Reply reply = m_router.dispatch(request, m_db);
-    QHttpServerResponse response(reply.contentType, reply.body,
-                                 static_cast<QHttpServerResponse::StatusCode>(reply.status));
+    Reply reply = m_router.dispatch(request, m_db);
+    const qsizetype plainSize = reply.body.size();
+    // Small answers are not worth the header and the time.
+    constexpr qsizetype kWorthCompressing = 1024;
+    const bool compressible = reply.contentType == "application/json" && plainSize >= kWorthCompressing;
+    const bool compressed = compressible && acceptsGzip(requestHeader(request, "Accept-Encoding"));
+    if (compressed) reply.body = gzip(reply.body);
+    const qsizetype sentSize = reply.body.size();
+    QHttpServerResponse response =
+        reply.status == 304 ? QHttpServerResponse(QHttpServerResponse::StatusCode::NotModified)
+                            : QHttpServerResponse(reply.contentType, std::move(reply.body),
+                                                  static_cast<QHttpServerResponse::StatusCode>(reply.status));
+    for (const auto& [name, value] : reply.headers) response.setHeader(name, value);
+    if (compressible) response.setHeader("Vary", "Accept-Encoding");
+    if (compressed) response.setHeader("Content-Encoding", "gzip");
     response.write(makeResponder(request, socket));
     qInfo().noquote() << QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
                              static_cast<int>(request.method())))
                       << request.url().path() << reply.status
+                      << (compressed ? QStringLiteral("gzip %1 of %2 bytes").arg(sentSize).arg(plainSize)
+                                     : QString())
                       << QStringLiteral("(%1 ms)").arg(timer.elapsed());
     return true;
 }

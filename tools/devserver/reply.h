@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <nlohmann/json.hpp>
+
+#include <utility>
 
 using Json = nlohmann::ordered_json;
 
@@ -12,6 +15,7 @@ struct Reply {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
 };
 
 [[nodiscard]] Json text(const QString& value);

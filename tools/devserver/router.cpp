@@ -5,11 +5,15 @@
 
 #include <QDebug>
 
-QByteArray RequestContext::header(const QByteArray& name) const {
+QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name) {
     for (const auto& [key, value] : request.headers()) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
     }
     return {};
+}
+
+QByteArray RequestContext::header(const QByteArray& name) const {
+    return requestHeader(request, name);
 }
 
 RequestFields RequestContext::fields() const {
@@ -65,7 +69,10 @@ std::optional<AuthUser> Router::authenticate(const RequestContext& context) {
     return AuthUser{query.value(0).toLongLong(), query.value(1).toLongLong(), hash};
 }
 
-Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db) const {
+Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db) {
+    const bool reading = request.method() == QHttpServerRequest::Method::Get;
+    // Counted before the answer: a write that fails half-way may still have changed something.
+    if (!reading) m_freshness.recordWrite();
     const QStringList path = request.url().path().split('/', Qt::SkipEmptyParts);
     RequestContext context{request, db, {}, {}, std::nullopt};
     bool pathKnown = false;
@@ -78,7 +85,21 @@ Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db
                 context.user = authenticate(context);
                 if (!context.user) return unauthenticated();
             }
-            return route.handler(context);
+            if (!reading || route.access != Access::Token) return route.handler(context);
+            const QByteArray etag = m_freshness.etag(context.user->id);
+            Reply reply;
+            if (m_freshness.unchanged(context.header("If-None-Match"), context.header("If-Modified-Since"),
+                                      context.user->id)) {
+                reply = Reply{304, {}, {}, {}};
+            } else {
+                reply = route.handler(context);
+                if (reply.status != 200) return reply;
+            }
+            reply.headers.emplaceBack("ETag", etag);
+            reply.headers.emplaceBack("Last-Modified", m_freshness.lastModified());
+            // Caches may keep it but must ask first; it is one user's data.
+            reply.headers.emplaceBack("Cache-Control", "private, no-cache");
+            return reply;
         } catch (const ReplyException& early) {
             return early.reply;
         } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "freshness.h"
 #include "reply.h"
 #include "request_fields.h"
 
@@ -17,6 +18,8 @@ struct AuthUser {
     qint64 restaurantId = 0;
     QByteArray tokenHash;
 };
+
+[[nodiscard]] QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name);
 
 struct RequestContext {
     const QHttpServerRequest& request;
@@ -42,7 +45,9 @@ enum class Access { Public, Token };
 class Router {
 public:
     void add(QHttpServerRequest::Method method, const QString& pattern, Access access, Handler handler);
-    [[nodiscard]] Reply dispatch(const QHttpServerRequest& request, const QSqlDatabase& db) const;
+    // A signed-in GET answers 304 when the client's copy is current, else carries its validators;
+    // any other request may write, so it renews them.
+    [[nodiscard]] Reply dispatch(const QHttpServerRequest& request, const QSqlDatabase& db);
 
 private:
     struct Route {
@@ -55,6 +60,7 @@ private:
     [[nodiscard]] static std::optional<AuthUser> authenticate(const RequestContext& context);
 
     QList<Route> m_routes;
+    Freshness m_freshness;
 };
 
 // Each domain registers its own routes.
