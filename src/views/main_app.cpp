@@ -2,6 +2,7 @@
 
 #include "platform/draft_store.h"
 #include "views/components/connectivity_banner.h"
+#include "views/components/enter_key.h"
 #include "views/components/focus_ring.h"
 #include "views/components/plain_text_labels.h"
 #include "views/components/shortcuts.h"
@@ -145,6 +146,7 @@ void MainApp::_applyTheme() {
     // Fusion draws the same on every platform, so the Material colours below look as intended.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     focus_ring::install();
+    enter_key::install();
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::Base, Qt::white);

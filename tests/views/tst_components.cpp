@@ -3,9 +3,12 @@
 #include "views/components/choice_chip.h"
 #include "views/components/choice_dialog.h"
 #include "views/components/date_picker.h"
+#include "views/components/enter_key.h"
 #include "views/components/menu_item.h"
+#include "views/components/primary_button.h"
 #include "views/components/pull_to_refresh.h"
 #include "views/components/snack_bar.h"
+#include "views/components/toggle_switch.h"
 #include "views/components/wheel_guard.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,12 +26,18 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+// Makes a button in (or over) the window it is given.
+using ButtonMaker = std::function<QAbstractButton*(QWidget*)>;
+Q_DECLARE_METATYPE(ButtonMaker)
 
 namespace {
 
@@ -148,6 +158,57 @@ private slots:
 
     // A wheel passing over an unfocused drop-down is left to the form around it, which scrolls; a focused
     // one changes its value.
+    void enterPressesTheFocusedButtonOnce_data() {
+        QTest::addColumn<ButtonMaker>("make");
+        QTest::addColumn<int>("clicks");
+        // Shift+Enter is left to the form (Ctrl+Enter saves one); a dialog's button takes any Enter.
+        QTest::addColumn<int>("shiftClicks");
+        const auto inWindow = [](auto create) {
+            return ButtonMaker([create](QWidget* window) -> QAbstractButton* {
+                QAbstractButton* button = create();
+                window->layout()->addWidget(button);
+                return button;
+            });
+        };
+        QTest::newRow("push button") << inWindow([] { return new PrimaryButton(QStringLiteral("Ajouter")); })
+                                     << 1 << 0;
+        QTest::newRow("icon button") << inWindow([] { return new QToolButton; }) << 1 << 0;
+        QTest::newRow("chip") << inWindow([] { return new ChoiceChip(QStringLiteral("Livrée")); }) << 1 << 0;
+        QTest::newRow("switch") << inWindow([] { return new ToggleSwitch(constants::kGreen); }) << 0 << 0;
+        // Qt presses a dialog's buttons on Enter itself: still once.
+        QTest::newRow("dialog button") << ButtonMaker([](QWidget* window) -> QAbstractButton* {
+            auto* dialog = new QDialog(window);
+            auto* button = new QPushButton(QStringLiteral("Oui"));
+            (new QVBoxLayout(dialog))->addWidget(button);
+            return button;
+        }) << 1 << 1;
+    }
+    void enterPressesTheFocusedButtonOnce() {
+        QFETCH(ButtonMaker, make);
+        QFETCH(int, clicks);
+        QFETCH(int, shiftClicks);
+        enter_key::install();
+        enter_key::install();
+        QWidget window;
+        new QVBoxLayout(&window);
+        QAbstractButton* button = make(&window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        window.show();
+        button->window()->show();
+        QApplication::setActiveWindow(button->window());
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 2 * clicks);
+        QTest::keyClick(button, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(clicked.count(), 2 * clicks + shiftClicks);
+        button->setEnabled(false);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 2 * clicks + shiftClicks);
+    }
+
     void wheelChangesOnlyAFocusedDropDown() {
         QWidget form;
         auto* column = new QVBoxLayout(&form);
