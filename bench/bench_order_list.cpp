@@ -59,6 +59,36 @@ void BM_ReadOrders(benchmark::State& state) {
     setCounters(state);
 }
 
+// The read the application makes: the list walked in the answer, each order parsed on its own.
+void BM_ReadOrdersByElement(benchmark::State& state) {
+    const std::string_view text(paddedAnswer().data(), paddedAnswer().size());
+    for (auto _ : state) {
+        QList<Order> orders = json::readListIn<Order>(text, "orders");
+        benchmark::DoNotOptimize(orders.constData());
+        state.PauseTiming();
+        orders = {};
+        state.ResumeTiming();
+    }
+    setCounters(state);
+}
+
+// Its parts: delimiting the elements alone, then each element's parse without reading it.
+void BM_DelimitElements(benchmark::State& state) {
+    const std::string_view text(paddedAnswer().data(), paddedAnswer().size());
+    for (auto _ : state) benchmark::DoNotOptimize(json::ListTexts(text, "orders").elements().size());
+    setCounters(state);
+}
+
+void BM_ParseEachElement(benchmark::State& state) {
+    const std::string_view text(paddedAnswer().data(), paddedAnswer().size());
+    for (auto _ : state) {
+        const json::ListTexts list(text, "orders");
+        json::ElementParser parser;
+        for (std::string_view element : list.elements()) benchmark::DoNotOptimize(parser.parse(element));
+    }
+    setCounters(state);
+}
+
 void BM_NlohmannParse(benchmark::State& state) {
     const QByteArray& bytes = answer();
     for (auto _ : state) {
@@ -123,6 +153,10 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadOrders)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Its CPU time counts the pool threads that read runs of the list, not only the calling one.
+BENCHMARK(BM_ReadOrdersByElement)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DelimitElements)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseEachElement)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildOrderIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PatchOrderIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChipAndDay)->Unit(benchmark::kMicrosecond);
@@ -156,6 +190,32 @@ public:
 private:
     std::map<std::string, Times> m_times;
 };
+
+// The peak of resident memory over one read of the answer, above what was resident before it (the
+// answer itself): a parse tree of the whole answer and the records read from it, against the
+// records read element by element.
+void reportPeaks() {
+    const double answerBytes = static_cast<double>(answer().size());
+    const auto report = [answerBytes](const char* what, long before) {
+        const long peak = peakResidentBytes() - before;
+        std::printf("peak over the read (VmHWM above the answer), %s: %.1f MiB, %.2f x the answer\n", what,
+                    static_cast<double>(peak) / (1 << 20), static_cast<double>(peak) / answerBytes);
+    };
+    {
+        resetPeakResident();
+        const long before = residentBytes();
+        simdjson::dom::parser parser;
+        const QList<Order> orders = readOrders(parser.parse(paddedAnswer()).value());
+        report("whole parse", before);
+    }
+    {
+        resetPeakResident();
+        const long before = residentBytes();
+        const QList<Order> orders =
+            json::readListIn<Order>(std::string_view(paddedAnswer().data(), paddedAnswer().size()), "orders");
+        report("element by element", before);
+    }
+}
 
 // Resident memory that the records of the whole answer keep once read: the parsed document is
 // already resident before the read, and the read's own tables are gone after it.
@@ -208,6 +268,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     (void)paddedAnswer();
+    reportPeaks();
     reportMemory();
 
     RatioReporter reporter;
@@ -224,6 +285,11 @@ int main(int argc, char** argv) {
                     read.cpu / simdjson.cpu, read.wall / simdjson.wall);
         std::printf("orders read per second: %.0f CPU, %.0f wall\n", kOrderCount / (read.cpu / 1000.0),
                     kOrderCount / (read.wall / 1000.0));
+    }
+    const auto byElement = reporter.times("BM_ReadOrdersByElement");
+    if (byElement.cpu > 0 && simdjson.cpu > 0) {
+        std::printf("read element by element / simdjson parse: %.2f CPU, %.2f wall (target <= 2)\n",
+                    byElement.cpu / simdjson.cpu, byElement.wall / simdjson.wall);
     }
     const auto index = reporter.times("BM_BuildOrderIndex");
     if (read.cpu > 0 && index.cpu > 0) {

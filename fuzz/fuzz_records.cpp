@@ -1,11 +1,14 @@
 // Every record reader on arbitrary JSON. The first byte picks the record ('A' to 'V', one per
 // record; 'W' to 'Z' a list answer), the rest is the JSON text.
 //
-// Besides not crashing, two properties are checked:
+// Besides not crashing, these properties are checked:
 // - reading inside a ReadScope (shared texts and nested records) gives the same fields as a plain
 //   read, and fails exactly when the plain read fails;
-// - a user written with toJson reads back as the same user.
+// - a user written with toJson reads back as the same user;
+// - a list answer ('W' to 'Z') read element by element gives the records of a read of its whole
+//   parse, and fails exactly when that read fails, whether the text is JSON or not.
 
+#include "list_reads.h"
 #include "record_text.h"
 
 #include "core/json_reader.h"
@@ -146,11 +149,32 @@ constexpr std::array<Read, 26> kReads = {
     [](json::Element root) { readList<Company>(root, "companies"); },
 };
 
+// A list answer read element by element gives what the read of its whole parse gives, and fails
+// on the same texts, JSON or not.
+template <typename Record>
+void sameAsElementRead(std::string_view text, std::string_view key) {
+    if (fuzz::listFromWholeParse<Record>(text, key) != fuzz::listFromElements<Record>(text, key))
+        fail("the list read element by element differs from the read of the whole parse");
+}
+
+using ListCheck = void (*)(std::string_view);
+
+constexpr std::array<ListCheck, 4> kListChecks = {
+    [](std::string_view text) { sameAsElementRead<Order>(text, "orders"); },
+    [](std::string_view text) { sameAsElementRead<Transaction>(text, "transactions"); },
+    [](std::string_view text) { sameAsElementRead<MenuCategorie>(text, "menu_categories"); },
+    [](std::string_view text) { sameAsElementRead<Company>(text, "companies"); },
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const Read read = kReads[static_cast<uint8_t>(data[0] - 'A') % kReads.size()];
+    const std::size_t pick = static_cast<uint8_t>(data[0] - 'A') % kReads.size();
+    const Read read = kReads[pick];
+    if (pick >= kReads.size() - kListChecks.size())
+        kListChecks[pick - (kReads.size() - kListChecks.size())](
+            std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     // One parser for the run, as a worker keeps one; it copies the text into its padded buffer.
     static simdjson::dom::parser parser;
     simdjson::dom::element root;

@@ -2,13 +2,24 @@
 
 #include "core/number_text.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace json {
 
@@ -97,9 +108,19 @@ private:
     std::size_t m_count = 0;
 };
 
+// A 128-bit digest of a JSON value, equal for values that read into equal records: same types,
+// same keys in the same order, same numbers bit for bit (2 and 2.0 print differently, so they
+// differ here too). Kept instead of the value itself because the parse that held the first object
+// may be gone (a list read parses each element on its own) and a copy would cost a second answer.
+struct Fingerprint {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Fingerprint&) const = default;
+};
+
 // The first object read for a type and id; record stays null while that object is being read.
 struct SharedEntry {
-    Element json;
+    Fingerprint json;
     std::shared_ptr<const void> record;
 };
 
@@ -118,7 +139,9 @@ public:
             --m_misses;
             return slot.text;
         }
-        slot = {hash, utf8, toQString(utf8)};
+        slot.hash = hash;
+        slot.key.assign(utf8);
+        slot.text = toQString(utf8);
         return slot.text;
     }
 
@@ -126,7 +149,7 @@ private:
     static constexpr std::size_t kMaxSlots = 4096;
     struct Slot {
         std::uint64_t hash = 0;
-        std::string_view key;  // a view into the parsed document, which outlives the scope
+        std::string key;  // a copy: the parse the text came from may be reused before the scope ends
         QString text;
     };
 
@@ -175,46 +198,82 @@ QString integerText(int64_t value) {
     return text;
 }
 
-// Equal JSON values read into equal records: same types, same keys in the same order, same
-// numbers bit for bit (2 and 2.0 print differently, so they differ here too).
-bool sameJson(Element a, Element b) {
-    using Type = simdjson::dom::element_type;
-    if (a.type() != b.type()) return false;
-    switch (a.type()) {
-        case Type::OBJECT: {
-            const simdjson::dom::object left(a);
-            const simdjson::dom::object right(b);
-            auto l = left.begin();
-            auto r = right.begin();
-            for (; l != left.end() && r != right.end(); ++l, ++r) {
-                if (l.key() != r.key() || !sameJson(l.value(), r.value())) return false;
+// Feeds a JSON value to two independent 64-bit hashes, in a form where no two different values
+// give the same sequence: every part is tagged with its type and every text with its length.
+class FingerprintBuilder {
+public:
+    void add(Element value) {
+        using Type = simdjson::dom::element_type;
+        const Type type = value.type();
+        word(static_cast<std::uint64_t>(type));
+        switch (type) {
+            case Type::OBJECT: {
+                const simdjson::dom::object object(value);
+                word(object.size());
+                for (auto it = object.begin(); it != object.end(); ++it) {
+                    text(it.key());
+                    add(it.value());
+                }
+                return;
             }
-            return l == left.end() && r == right.end();
-        }
-        case Type::ARRAY: {
-            const simdjson::dom::array left(a);
-            const simdjson::dom::array right(b);
-            auto l = left.begin();
-            auto r = right.begin();
-            for (; l != left.end() && r != right.end(); ++l, ++r) {
-                if (!sameJson(*l, *r)) return false;
+            case Type::ARRAY: {
+                const simdjson::dom::array array(value);
+                word(array.size());
+                for (Element element : array) add(element);
+                return;
             }
-            return l == left.end() && r == right.end();
+            case Type::STRING:
+                text(std::string_view(value));
+                return;
+            case Type::INT64:
+                word(static_cast<std::uint64_t>(int64_t(value)));
+                return;
+            case Type::UINT64:
+                word(uint64_t(value));
+                return;
+            case Type::DOUBLE:
+                word(std::bit_cast<std::uint64_t>(double(value)));
+                return;
+            case Type::BOOL:
+                word(bool(value) ? 1 : 0);
+                return;
+            case Type::NULL_VALUE:
+                return;
         }
-        case Type::STRING:
-            return std::string_view(a) == std::string_view(b);
-        case Type::INT64:
-            return int64_t(a) == int64_t(b);
-        case Type::UINT64:
-            return uint64_t(a) == uint64_t(b);
-        case Type::DOUBLE:
-            return std::bit_cast<uint64_t>(double(a)) == std::bit_cast<uint64_t>(double(b));
-        case Type::BOOL:
-            return bool(a) == bool(b);
-        case Type::NULL_VALUE:
-            return true;
     }
-    return false;
+
+    [[nodiscard]] Fingerprint result() const { return {mix(m_low), mix(m_high ^ m_words)}; }
+
+private:
+    void word(std::uint64_t value) {
+        m_low = mix(m_low ^ value) * 0xBF58476D1CE4E5B9ull;
+        m_high =
+            (m_high ^ mix(value + 0x632BE59BD9B4E019ull)) * 0x9E3779B97F4A7C15ull + 0xD6E8FEB86659FD93ull;
+        ++m_words;
+    }
+
+    void text(std::string_view bytes) {
+        word(bytes.size());
+        while (bytes.size() >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, bytes.data(), 8);
+            word(chunk);
+            bytes.remove_prefix(8);
+        }
+        std::uint64_t chunk = 0;
+        if (!bytes.empty()) std::memcpy(&chunk, bytes.data(), bytes.size());
+        word(chunk);
+    }
+
+    std::uint64_t m_low = 0x243F6A8885A308D3ull;
+    std::uint64_t m_high = 0x13198A2E03707344ull;
+    std::uint64_t m_words = 0;
+};
+
+Fingerprint fingerprintOf(Element value) {
+    FingerprintBuilder builder;
+    builder.add(value);
+    return builder.result();
 }
 
 }  // namespace
@@ -241,10 +300,10 @@ std::shared_ptr<const void> readShared(const void* tag, Element value, ErasedRea
     const RecordKey key{tag, int64_t(id)};
     auto [entry, added] = t_tables->records.findOrAdd(key);
     if (!added) {
-        if (entry->record && sameJson(entry->json, value)) return entry->record;
+        if (entry->record && entry->json == fingerprintOf(value)) return entry->record;
         return read(value);
     }
-    entry->json = value;
+    entry->json = fingerprintOf(value);
     auto record = read(value);
     // Nested reads may have grown the table: look the entry up again. A read that failed leaves
     // the entry without record, so that id is never shared (the whole read fails anyway).
@@ -374,5 +433,343 @@ simdjson::dom::array ObjectReader::asArray(Element value, std::string_view key) 
     if (value.type() != simdjson::dom::element_type::ARRAY) fail(key, "a list");
     return simdjson::dom::array(value);
 }
+
+namespace {
+
+[[noreturn]] void notJson() {
+    throw ReadError("body is not JSON");
+}
+
+constexpr bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where a nested value ends, found 64 bytes at a time as bit masks, the way simdjson finds the
+// structure: a list answer is hundreds of megabytes, and a byte at a time would cost more than
+// parsing it. Bit i of a mask stands for byte i of the block.
+struct BlockBits {
+    std::uint64_t quote = 0;
+    std::uint64_t backslash = 0;
+    std::uint64_t open = 0;   // '{' or '['
+    std::uint64_t close = 0;  // '}' or ']'
+};
+
+#if defined(__SSE2__) || defined(_M_X64)
+BlockBits blockBits(const char* block) {
+    BlockBits bits;
+    const __m128i fold = _mm_set1_epi8(0x20);  // '[' and ']' fold onto '{' and '}'
+    for (int lane = 0; lane < 4; ++lane) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * lane));
+        const __m128i folded = _mm_or_si128(bytes, fold);
+        const auto where = [lane](__m128i in, char c) {
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(in, _mm_set1_epi8(c)));
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(mask)) << (16 * lane);
+        };
+        bits.quote |= where(bytes, '"');
+        bits.backslash |= where(bytes, '\\');
+        bits.open |= where(folded, '{');
+        bits.close |= where(folded, '}');
+    }
+    return bits;
+}
+#else
+BlockBits blockBits(const char* block) {
+    BlockBits bits;
+    for (int i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        switch (block[i]) {
+            case '"':
+                bits.quote |= bit;
+                break;
+            case '\\':
+                bits.backslash |= bit;
+                break;
+            case '{':
+            case '[':
+                bits.open |= bit;
+                break;
+            case '}':
+            case ']':
+                bits.close |= bit;
+                break;
+            default:
+                break;
+        }
+    }
+    return bits;
+}
+#endif
+
+// The bytes escaped by a backslash; `escapedNext` carries a backslash that ends the block.
+std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& escapedNext) {
+    constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+    backslash &= ~escapedNext;
+    const std::uint64_t followsEscape = backslash << 1 | escapedNext;
+    // A run of backslashes escapes the byte after it when its length is odd: adding a run's start
+    // to the run carries past its end, and the parity of start and end tells the length.
+    const std::uint64_t oddRunStarts = backslash & ~kEvenBits & ~followsEscape;
+    const std::uint64_t evenRunEnds = oddRunStarts + backslash;
+    escapedNext = evenRunEnds < backslash ? 1 : 0;
+    return (kEvenBits ^ (evenRunEnds << 1)) & followsEscape;
+}
+
+// Bit i is the parity of the bits 0 to i.
+std::uint64_t prefixXor(std::uint64_t bits) {
+    for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
+}
+
+// The end (one past the closing bracket) of the object or list that opens at `start`. The text is
+// readable 64 bytes past `size`.
+std::size_t endOfNested(const char* text, std::size_t start, std::size_t size) {
+    std::uint64_t escapedNext = 0;
+    std::uint64_t inStringNext = 0;  // all ones when the next block starts inside a string
+    std::int64_t depth = 0;
+    for (std::size_t at = start; at < size; at += 64) {
+        BlockBits bits = blockBits(text + at);
+        if (size - at < 64) {
+            const std::uint64_t valid = (std::uint64_t{1} << (size - at)) - 1;
+            bits.quote &= valid;
+            bits.backslash &= valid;
+            bits.open &= valid;
+            bits.close &= valid;
+        }
+        const std::uint64_t quotes = bits.quote & ~escapedBytes(bits.backslash, escapedNext);
+        const std::uint64_t inString = prefixXor(quotes) ^ inStringNext;
+        inStringNext = static_cast<std::uint64_t>(static_cast<std::int64_t>(inString) >> 63);
+        const std::uint64_t opens = bits.open & ~inString;
+        const std::uint64_t closes = bits.close & ~inString;
+        const int closeCount = std::popcount(closes);
+        if (depth > closeCount) {  // even with all its closes first, the block cannot end the value
+            depth += std::popcount(opens) - closeCount;
+            continue;
+        }
+        for (std::uint64_t both = opens | closes; both != 0; both &= both - 1) {
+            const int bit = std::countr_zero(both);
+            if (opens >> bit & 1) {
+                ++depth;
+            } else if (--depth == 0) {
+                return at + static_cast<std::size_t>(bit) + 1;
+            }
+        }
+    }
+    notJson();
+}
+
+// Delimits JSON values without checking what is inside them: the parse of each value does that.
+// Only the texts between the values (spaces, commas, colons, brackets) are checked here.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : m_text(text) {}
+
+    [[nodiscard]] bool atEnd() const { return m_at == m_text.size(); }
+    [[nodiscard]] char peek() const { return atEnd() ? '\0' : m_text[m_at]; }
+
+    void skipSpace() {
+        while (!atEnd() && isSpace(m_text[m_at])) ++m_at;
+    }
+
+    void expect(char c) {
+        if (atEnd() || m_text[m_at] != c) notJson();
+        ++m_at;
+    }
+
+    // The text of the value that starts here.
+    std::string_view value() {
+        const std::size_t start = m_at;
+        const char first = peek();
+        if (first == '"') {
+            skipString();
+        } else if (first == '{' || first == '[') {
+            skipNested();
+        } else {
+            while (!atEnd() && !isSpace(m_text[m_at]) && m_text[m_at] != ',' && m_text[m_at] != '}' &&
+                   m_text[m_at] != ']')
+                ++m_at;
+            if (m_at == start) notJson();
+        }
+        return m_text.substr(start, m_at - start);
+    }
+
+private:
+    void skipString() {
+        ++m_at;
+        for (;;) {
+            while (!atEnd() && m_text[m_at] != '"' && m_text[m_at] != '\\') ++m_at;
+            if (atEnd()) notJson();
+            if (m_text[m_at] == '"') {
+                ++m_at;
+                return;
+            }
+            m_at += 2;
+            if (m_at > m_text.size()) notJson();
+        }
+    }
+
+    // Brackets of either kind count alike: a value whose brackets do not match is refused by its
+    // parse.
+    void skipNested() { m_at = endOfNested(m_text.data(), m_at, m_text.size()); }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+std::vector<std::string_view> elementsOfList(Cursor& cursor) {
+    std::vector<std::string_view> elements;
+    cursor.expect('[');
+    cursor.skipSpace();
+    if (cursor.peek() == ']') {
+        cursor.expect(']');
+        return elements;
+    }
+    for (;;) {
+        elements.push_back(cursor.value());
+        cursor.skipSpace();
+        if (cursor.peek() != ',') break;
+        cursor.expect(',');
+        cursor.skipSpace();
+    }
+    cursor.expect(']');
+    return elements;
+}
+
+}  // namespace
+
+ElementParser::ElementParser(int enclosing) {
+    if (m_parser.allocate(4096, simdjson::DEFAULT_MAX_DEPTH - static_cast<std::size_t>(enclosing)) !=
+        simdjson::SUCCESS)
+        throw std::bad_alloc();
+}
+
+Element ElementParser::parse(std::string_view element) {
+    Element root;
+    if (m_parser.parse(element.data(), element.size(), false).get(root) != simdjson::SUCCESS) notJson();
+    return root;
+}
+
+ListTexts::ListTexts(std::string_view utf8, std::string_view key) {
+    enum class Found { Absent, Null, NotList, List };
+    Found found = Found::Absent;
+    // Keys and the other values of the object, each parsed on its own.
+    ElementParser values(1);
+    Cursor cursor(utf8);
+    cursor.skipSpace();
+    cursor.expect('{');
+    cursor.skipSpace();
+    if (cursor.peek() == '}') {
+        cursor.expect('}');
+    } else {
+        for (;;) {
+            if (cursor.peek() != '"') notJson();
+            const Element name = values.parse(cursor.value());
+            const bool wanted = std::string_view(name) == key;
+            cursor.skipSpace();
+            cursor.expect(':');
+            cursor.skipSpace();
+            // An earlier list under the same key is no longer read, but must still be JSON.
+            if (wanted && found == Found::List) {
+                ElementParser check;
+                for (std::string_view element : m_elements) (void)check.parse(element);
+                m_elements.clear();
+            }
+            if (wanted && cursor.peek() == '[') {
+                m_elements = elementsOfList(cursor);
+                found = Found::List;
+            } else {
+                const Element value = values.parse(cursor.value());
+                if (wanted) found = value.is_null() ? Found::Null : Found::NotList;
+            }
+            cursor.skipSpace();
+            if (cursor.peek() != ',') break;
+            cursor.expect(',');
+            cursor.skipSpace();
+        }
+        cursor.expect('}');
+    }
+    cursor.skipSpace();
+    if (!cursor.atEnd()) notJson();
+    switch (found) {
+        case Found::Absent:
+        case Found::Null:
+            throw ReadError("expected a value");
+        case Found::NotList:
+            fail(key, "a list");
+        case Found::List:
+            break;
+    }
+}
+
+namespace detail {
+
+namespace {
+
+// A list this long is read in runs on several threads; shorter ones on the calling thread only.
+constexpr std::size_t kBytesPerRun = std::size_t{4} << 20;
+// Runs per thread: more than one, so that a thread held up elsewhere leaves its share to others.
+constexpr std::size_t kRunsPerThread = 4;
+
+}  // namespace
+
+void readElements(const ListTexts& list, ReadElement read, void* records) {
+    const std::vector<std::string_view>& elements = list.elements();
+    const std::size_t count = elements.size();
+    if (count == 0) return;
+    const auto bytes =
+        static_cast<std::size_t>(elements.back().data() + elements.back().size() - elements.front().data());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto threads = static_cast<std::size_t>(std::max(1, pool->maxThreadCount()));
+    const std::size_t runs = std::clamp<std::size_t>(bytes / kBytesPerRun, 1, threads * kRunsPerThread);
+
+    std::atomic<std::size_t> nextRun{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    // Takes runs until none is left; one scope and one parser per thread, gone when it is done.
+    const auto readRuns = [&] {
+        try {
+            const ReadScope scope;
+            ElementParser parser;
+            for (std::size_t run = nextRun++; run < runs && !failed; run = nextRun++) {
+                const std::size_t end = (run + 1) * count / runs;
+                for (std::size_t i = run * count / runs; i < end; ++i)
+                    read(parser.parse(elements[i]), i, records);
+            }
+        } catch (...) {
+            const std::lock_guard lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            failed = true;
+        }
+    };
+
+    // Helpers that start after the calling thread has closed the gate find nothing to do; those
+    // inside are waited for. The gate outlives this call for a helper that starts late.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable left;
+        bool closed = false;
+        int inside = 0;
+    };
+    const auto gate = std::make_shared<Gate>();
+    for (std::size_t i = 1; i < std::min(threads, runs); ++i) {
+        pool->start([gate, &readRuns] {
+            {
+                const std::lock_guard lock(gate->mutex);
+                if (gate->closed) return;
+                ++gate->inside;
+            }
+            readRuns();
+            const std::lock_guard lock(gate->mutex);
+            --gate->inside;
+            gate->left.notify_all();
+        });
+    }
+    readRuns();
+    std::unique_lock lock(gate->mutex);
+    gate->closed = true;
+    gate->left.wait(lock, [&] { return gate->inside == 0; });
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace detail
 
 }  // namespace json

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace json {
 
@@ -31,8 +32,8 @@ public:
 // and unique ones cost nothing to keep), and equal nested objects that carry an integer "id" get
 // one record (see ObjectReader::shared). A big order list repeats its menus, vehicles and
 // statuses thousands of times. Scopes nest (an inner one uses the outer one); each thread has its own, so
-// reads in parallel workers never share a table. The scope remembers views into the parsed
-// document: it must close before that document is destroyed or its parser reused.
+// reads in parallel workers never share a table. The scope keeps no view into a parsed document,
+// so one scope can span many small parses.
 class ReadScope {
 public:
     ReadScope();
@@ -142,6 +143,64 @@ QList<Record> readList(Element value) {
     QList<Record> records;
     records.reserve(static_cast<qsizetype>(array.size()));
     for (Element element : array) records.append(Record::fromJson(element));
+    return records;
+}
+
+// The texts of the elements of the list under one key of a JSON object, found without a parse tree
+// of the whole text: a list answer can be hundreds of megabytes, and a tree of it three times that.
+// The object's keys and its other values are parsed and checked on the spot, so a text is refused
+// exactly when a full parse would refuse it; the elements are only delimited here and must each
+// go through an ElementParser. A key that stands twice has its last value; null or absent throws.
+class ListTexts {
+public:
+    // `utf8` must stay readable simdjson::SIMDJSON_PADDING bytes past its end, and alive while the
+    // element texts are used.
+    ListTexts(std::string_view utf8, std::string_view key);
+
+    [[nodiscard]] const std::vector<std::string_view>& elements() const { return m_elements; }
+
+private:
+    std::vector<std::string_view> m_elements;
+};
+
+// Parses one element text of a ListTexts at a time, in place. Its memory grows to the largest
+// element and goes with it.
+class ElementParser {
+public:
+    // `enclosing`: how many objects and arrays enclose the element in the whole text; they count
+    // against the nesting limit that a parse of the whole text would apply.
+    explicit ElementParser(int enclosing = 2);
+    // Valid until the next call.
+    [[nodiscard]] Element parse(std::string_view element);
+
+private:
+    simdjson::dom::parser m_parser;
+};
+
+namespace detail {
+
+using ReadElement = void (*)(Element element, std::size_t index, void* records);
+
+// Calls read for every element of the list, each from its own parse, in scopes of its own. A long
+// list is cut into runs read in parallel on the thread pool (the calling thread reads one), so
+// records of two runs share nothing. Throws what a read threw.
+void readElements(const ListTexts& list, ReadElement read, void* records);
+
+}  // namespace detail
+
+// The list under `key` of the JSON object `utf8` (see ListTexts), each element read by the record
+// from its own parse, in array order. Gives the same records as readList() on a full parse, and
+// fails on the same texts.
+template <typename Record>
+QList<Record> readListIn(std::string_view utf8, std::string_view key) {
+    const ListTexts list(utf8, key);
+    QList<Record> records(static_cast<qsizetype>(list.elements().size()));
+    detail::readElements(
+        list,
+        [](Element element, std::size_t index, void* out) {
+            static_cast<Record*>(out)[index] = Record::fromJson(element);
+        },
+        records.data());
     return records;
 }
 

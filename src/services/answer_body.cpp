@@ -1,12 +1,6 @@
 #include "services/answer_body.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
-#include <QThreadPool>
-#include <QTimer>
-
-#include <chrono>
-#include <mutex>
 
 #include <stdexcept>
 
@@ -55,65 +49,6 @@ QString decodeWith(QStringDecoder decoder, const QByteArray& body) {
     return text;
 }
 
-// The process keeps the parser of the last answer read. Mapping fresh memory for the parser's
-// buffers is most of the cost of reading a large answer, and the next answer of that size (the
-// same list reloaded) reuses what the last one already touched. A parser holds about three times
-// the answer it read, so only one is kept, and only until reading has been idle for a while.
-class SpareParser {
-public:
-    static SpareParser& instance() {
-        static SpareParser spare;
-        return spare;
-    }
-
-    std::unique_ptr<simdjson::dom::parser> take() {
-        {
-            const std::lock_guard lock(m_mutex);
-            ++m_generation;
-            if (m_parser) return std::move(m_parser);
-        }
-        return std::make_unique<simdjson::dom::parser>();
-    }
-
-    void giveBack(std::unique_ptr<simdjson::dom::parser> parser) {
-        quint64 generation = 0;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_parser) return;  // another read's parser is kept already; this one goes
-            m_parser = std::move(parser);
-            generation = ++m_generation;
-        }
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;
-        QMetaObject::invokeMethod(
-            app,
-            [this, generation] {
-                QTimer::singleShot(kIdleBeforeRelease, QCoreApplication::instance(),
-                                   [this, generation] { releaseIfIdleSince(generation); });
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    static constexpr std::chrono::seconds kIdleBeforeRelease{30};
-
-    void releaseIfIdleSince(quint64 generation) {
-        std::unique_ptr<simdjson::dom::parser> idle;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (generation != m_generation) return;
-            idle = std::move(m_parser);
-        }
-        // Unmapping a large parser takes a while: not on the event loop.
-        if (idle) QThreadPool::globalInstance()->start([idle = std::shared_ptr(std::move(idle))] {});
-    }
-
-    std::mutex m_mutex;
-    std::unique_ptr<simdjson::dom::parser> m_parser;
-    // Counts takes and gives, so that a release timer knows whether reading went on meanwhile.
-    quint64 m_generation = 0;
-};
-
 }  // namespace
 
 QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
@@ -128,27 +63,38 @@ QString decodeBody(const QByteArray& contentType, const QByteArray& body) {
     return QString::fromLatin1(body);
 }
 
-AnswerBody::~AnswerBody() {
-    if (m_parser) SpareParser::instance().giveBack(std::move(m_parser));
+AnswerBody::~AnswerBody() = default;
+
+std::string_view AnswerBody::utf8() {
+    static_assert(HttpAnswer::kBodyPadding >= simdjson::SIMDJSON_PADDING);
+    if (!m_utf8) {
+        const QByteArray* bytes = &m_answer.body;
+        if (!isUtf8Body(parseContentType(m_answer.contentType))) {
+            m_copy = decodeBody(m_answer.contentType, m_answer.body).toUtf8();
+            bytes = &m_copy;
+        }
+        // A received body carries the parser's padding; anything else is copied into a padded block.
+        if (bytes->capacity() - bytes->size() < qsizetype{simdjson::SIMDJSON_PADDING}) {
+            QByteArray padded;
+            padded.reserve(bytes->size() + qsizetype{simdjson::SIMDJSON_PADDING});
+            padded.append(bytes->constData(), bytes->size());
+            m_copy = std::move(padded);
+            bytes = &m_copy;
+        }
+        std::string_view text(bytes->constData(), static_cast<size_t>(bytes->size()));
+        // The text decoder dropped a leading byte order mark; the parser would refuse it.
+        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        m_utf8 = text;
+    }
+    return *m_utf8;
 }
 
 const json::ObjectReader& AnswerBody::object() {
-    static_assert(HttpAnswer::kBodyPadding >= simdjson::SIMDJSON_PADDING);
     if (!m_object) {
-        QByteArray decoded;
-        const QByteArray* bytes = &m_answer.body;
-        if (!isUtf8Body(parseContentType(m_answer.contentType))) {
-            decoded = decodeBody(m_answer.contentType, m_answer.body).toUtf8();
-            bytes = &decoded;
-        }
-        std::string_view utf8(bytes->constData(), static_cast<size_t>(bytes->size()));
-        // The text decoder dropped a leading byte order mark; the parser would refuse it.
-        if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-        // A received body carries the parser's padding; anything else is copied into a padded block.
-        const bool padded = bytes->capacity() - bytes->size() >= qsizetype{simdjson::SIMDJSON_PADDING};
-        m_parser = SpareParser::instance().take();
+        const std::string_view text = utf8();
+        m_parser = std::make_unique<simdjson::dom::parser>();
         simdjson::dom::element root;
-        if (m_parser->parse(utf8.data(), utf8.size(), !padded).get(root) != simdjson::SUCCESS) {
+        if (m_parser->parse(text.data(), text.size(), false).get(root) != simdjson::SUCCESS) {
             fail("body is not JSON");
         }
         m_object.emplace(root);

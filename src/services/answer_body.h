@@ -20,7 +20,7 @@ namespace api {
 [[nodiscard]] QString decodeBody(const QByteArray& contentType, const QByteArray& body);
 
 // The body of one answer, decoded and parsed when first asked for. Lives on the reading thread
-// only: the records read from it own their data.
+// only: the records read from it own their data, and the parser's memory goes with it.
 class AnswerBody {
 public:
     explicit AnswerBody(const HttpAnswer& answer) : m_answer(answer) {}
@@ -28,11 +28,17 @@ public:
     AnswerBody(const AnswerBody&) = delete;
     AnswerBody& operator=(const AnswerBody&) = delete;
 
-    // The body as a JSON object; throws when it is not one.
+    // The body as UTF-8, readable simdjson::SIMDJSON_PADDING bytes past its end; throws on bytes
+    // that are not valid in its charset.
+    [[nodiscard]] std::string_view utf8();
+
+    // The body as a JSON object, parsed whole; throws when it is not one.
     [[nodiscard]] const json::ObjectReader& object();
 
 private:
     const HttpAnswer& m_answer;
+    QByteArray m_copy;  // the body decoded or padded, when the received block would not do
+    std::optional<std::string_view> m_utf8;
     std::unique_ptr<simdjson::dom::parser> m_parser;
     std::optional<json::ObjectReader> m_object;
 };
@@ -44,6 +50,13 @@ private:
 template <typename Record>
 [[nodiscard]] QList<Record> listAt(const json::ObjectReader& body, std::string_view key) {
     return json::readList<Record>(required(body, key));
+}
+
+// The same from the body's text, without a parse tree of the whole body: for list answers, which
+// can be hundreds of megabytes.
+template <typename Record>
+[[nodiscard]] QList<Record> listAt(AnswerBody& body, std::string_view key) {
+    return json::readListIn<Record>(body.utf8(), key);
 }
 
 // The object under `key`, read by the record.

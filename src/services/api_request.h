@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // The request skeleton every backend request follows: read the session values it needs, build and
@@ -56,11 +57,15 @@ using Builder = std::function<HttpRequest(const Session&)>;
 template <typename T>
 using Reader = std::function<void(int status, AnswerBody& body, ApiResponse<T>& response)>;
 
-// 200 reads the payload, 401 is the authorization text, anything else the generic text.
+// 200 reads the payload, 401 is the authorization text, anything else the generic text. The
+// payload reader gets the body parsed as an object, or the body itself when it reads it otherwise.
 template <typename T, typename OnSuccess>
 void standardOutcome(int status, AnswerBody& body, ApiResponse<T>& response, OnSuccess readSuccess) {
     if (status == 200) {
-        readSuccess(body.object(), response);
+        if constexpr (std::is_invocable_v<OnSuccess, AnswerBody&, ApiResponse<T>&>)
+            readSuccess(body, response);
+        else
+            readSuccess(body.object(), response);
     } else if (status == 401) {
         response.error = errors::kUnauthorized;
     } else {
@@ -139,9 +144,10 @@ QCoro::Task<ApiResponse<QList<Record>>> restaurantList(QString path, std::string
             return get(restaurantPath(path, session), setHeadersToken(session.token));
         },
         [key](int status, AnswerBody& body, ApiResponse<QList<Record>>& response) {
-            standardOutcome(status, body, response, [&key](const json::ObjectReader& object, auto& r) {
-                r.data = listAt<Record>(object, key);
-            });
+            standardOutcome(status, body, response,
+                            [&key](AnswerBody& answer, ApiResponse<QList<Record>>& r) {
+                                r.data = listAt<Record>(answer, key);
+                            });
         });
 }
 

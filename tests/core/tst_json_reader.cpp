@@ -1,9 +1,18 @@
 #include "core/json_reader.h"
+#include "list_reads.h"
+#include "models/company.h"
+#include "models/menu_categorie.h"
+#include "models/order.h"
+#include "models/transaction.h"
 #include "test_registry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
+
+constexpr int kLongList = 40'000;
 
 struct Probe {
     std::optional<qint64> id;
@@ -129,6 +138,134 @@ private slots:
             parser.parse(bytes.constData(), static_cast<size_t>(bytes.size())).value());
         for (qsizetype i = 0; i < keys.size(); ++i)
             QCOMPARE(reader.textOfValue(keys[i].toStdString()), texts[i]);
+    }
+
+    // The list read that parses element by element against the read of a whole parse: same
+    // records, and a failure on the same texts. `reads` pins the outcome where it is known.
+    void listReadersAgree_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("reads");  // 1 reads, 0 fails, -1 whichever, as long as both agree
+        const auto row = [](const char* name, QByteArray text, int reads, QString key = "orders") {
+            QTest::newRow(name) << text << key << reads;
+        };
+        row("empty list", R"({"orders":[]})", 1);
+        row("spaces everywhere", " \r\n\t{ \"orders\" :\n[ { } ,\t{ } ] , \"a\" : 1 }\n ", 1);
+        row("other values",
+            "{\"message\":\"a \\\"]} [\",\"n\":-1.5e3,\"o\":{\"x\":[true,false,null]},\"orders\":[{}]}", 1);
+        row("key written with an escape", "{\"\\u006frders\":[{}]}", 1);
+        row("repeated key: the last list", R"({"orders":[1],"orders":[{},{}]})", 1);
+        row("repeated key: an earlier list is not JSON", R"({"orders":[{"a":}],"orders":[]})", 0);
+        row("repeated key: null last", R"({"orders":[],"orders":null})", 0);
+        row("repeated key: a list after null", R"({"orders":null,"orders":[]})", 1);
+        row("absent", R"({"order":[]})", 0);
+        row("null", R"({"orders":null})", 0);
+        row("an object", R"({"orders":{}})", 0);
+        row("an element not an object", R"({"orders":[{},1]})", 0);
+        row("not an object", R"([{"orders":[]}])", 0);
+        row("text after the object", R"({"orders":[]} x)", 0);
+        row("two objects", R"({"orders":[]}{})", 0);
+        row("comma before the end", R"({"orders":[],})", 0);
+        row("comma in the list", R"({"orders":[{},]})", 0);
+        row("missing comma", R"({"orders":[{} {}]})", 0);
+        row("brackets crossed", R"({"orders":[{"a":[}]]})", 0);
+        row("cut in an element", "{\"orders\":[{\"a\":\"b", 0);
+        row("cut in a string", "{\"orders\":[{\"a\":\"b\\\"}]}", 0);
+        row("invalid other value", R"({"a":tru,"orders":[]})", 0);
+        row("control character in a key", "{\"ord\x01\":1,\"orders\":[]}", 0);
+        row("invalid UTF-8 in an element", "{\"orders\":[{\"a\":\"\xC3\x28\"}]}", 0);
+        row("invalid UTF-8 in a key", "{\"\xFF\":1,\"orders\":[]}", 0);
+        row("no key", R"({:[]})", 0);
+        row("empty", "", 0);
+        // Runs of backslashes before a quote, ending on each side of the 64-byte blocks the
+        // elements are delimited by: an odd run escapes the quote, and the ']' after it is text.
+        QByteArray escapes = R"({"orders":[)";
+        for (int pad = 48; pad <= 66; ++pad) {
+            for (int run = 1; run <= 4; ++run) {
+                escapes += "{\"a\":\"" + QByteArray(pad, 'x') + QByteArray(run, '\\') + '"' +
+                           (run % 2 ? QByteArray("]\"") : QByteArray()) + "},";
+            }
+        }
+        escapes += "{}]}";
+        row("backslash runs across blocks", escapes, 1);
+        // Nesting around the parser's depth limit, which counts the enclosing object and list.
+        for (const int depth : {1020, 1021, 1022, 1023, 1024}) {
+            const QByteArray nested = QByteArray(depth, '[') + QByteArray(depth, ']');
+            QTest::newRow(qPrintable(QStringLiteral("element nested %1 deep").arg(depth)))
+                << QByteArray(R"({"orders":[{"a":)" + nested + "}]}") << QStringLiteral("orders") << -1;
+            QTest::newRow(qPrintable(QStringLiteral("other value nested %1 deep").arg(depth)))
+                << QByteArray(R"({"a":)" + nested + R"(,"orders":[]})") << QStringLiteral("orders") << -1;
+        }
+        // The fuzzers' corpus: real answers, and the inputs that once found faults.
+        const QDir corpus(QStringLiteral(MESTIVA_FUZZ_CORPUS_DIR));
+        for (const QString& target : {QStringLiteral("fuzz_records"), QStringLiteral("fuzz_answer")}) {
+            const QDir dir(corpus.filePath(target));
+            for (const QString& name : dir.entryList(QDir::Files)) {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                // One byte picks the reader; the answers' corpus has a second for the content type.
+                const QByteArray text = file.readAll().mid(target == QLatin1String("fuzz_answer") ? 2 : 1);
+                for (const char* key : {"orders", "transactions", "menu_categories", "companies"}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1/%2 %3").arg(target, name, key)))
+                        << text << QString::fromLatin1(key) << -1;
+                }
+            }
+        }
+    }
+    void listReadersAgree() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(int, reads);
+        const std::string_view view(text.constData(), static_cast<size_t>(text.size()));
+        const std::string k = key.toStdString();
+        std::optional<QStringList> whole;
+        std::optional<QStringList> elements;
+        if (k == "orders") {
+            whole = fuzz::listFromWholeParse<Order>(view, k);
+            elements = fuzz::listFromElements<Order>(view, k);
+        } else if (k == "transactions") {
+            whole = fuzz::listFromWholeParse<Transaction>(view, k);
+            elements = fuzz::listFromElements<Transaction>(view, k);
+        } else if (k == "menu_categories") {
+            whole = fuzz::listFromWholeParse<MenuCategorie>(view, k);
+            elements = fuzz::listFromElements<MenuCategorie>(view, k);
+        } else {
+            whole = fuzz::listFromWholeParse<Company>(view, k);
+            elements = fuzz::listFromElements<Company>(view, k);
+        }
+        QCOMPARE(elements.has_value(), whole.has_value());
+        if (whole) QCOMPARE(*elements, *whole);
+        if (reads >= 0) QCOMPARE(whole.has_value(), reads == 1);
+    }
+
+    // A list of several megabytes is read in runs on the thread pool: the records still come in
+    // list order, and a failure in any run fails the read.
+    void longListReadsInOrder_data() {
+        QTest::addColumn<int>("failAt");
+        QTest::newRow("all read") << -1;
+        QTest::newRow("failure in the first run") << 3;
+        QTest::newRow("failure in the last run") << kLongList - 2;
+    }
+    void longListReadsInOrder() {
+        QFETCH(int, failAt);
+        const QByteArray pad(200, 'x');
+        QByteArray text = R"({"orders":[)";
+        for (int i = 0; i < kLongList; ++i) {
+            if (i) text += ',';
+            text += "{\"pad\":\"" + pad +
+                    "\",\"id\":" + (i == failAt ? QByteArray("\"x\"") : QByteArray::number(i)) + '}';
+        }
+        text += "]}";
+        QVERIFY(text.size() > 8 << 20);  // more than one run
+        const simdjson::padded_string padded(text.constData(), static_cast<size_t>(text.size()));
+        const std::string_view view(padded.data(), padded.size());
+        if (failAt >= 0) {
+            QVERIFY_THROWS_EXCEPTION(json::ReadError, (void)json::readListIn<Probe>(view, "orders"));
+            return;
+        }
+        const QList<Probe> probes = json::readListIn<Probe>(view, "orders");
+        QCOMPARE(probes.size(), kLongList);
+        for (int i = 0; i < kLongList; ++i) QCOMPARE(probes[i].id, i);
     }
 
     void readerNeedsObject() {

@@ -249,14 +249,26 @@ private slots:
                             R"("comment":"Sans piment, sauce à part"})"));
     }
 
-    // Equal nested objects of one answer become one record; different ones never do.
+    // Equal nested objects of one answer become one record; different ones never do. The same when
+    // each order is parsed on its own and the first order's parse is gone before the second's.
+    void equalObjectsAreShared_data() {
+        QTest::addColumn<bool>("elementByElement");
+        QTest::newRow("whole parse") << false;
+        QTest::newRow("element by element") << true;
+    }
     void equalObjectsAreShared() {
-        const JsonSnippet snippet(R"([
+        QFETCH(bool, elementByElement);
+        const QByteArray list = R"([
             {"id":1,"statut":"waiting","order_items":[{"menu":{"id":7,"name":"Yassa","price":"2000"}}]},
             {"id":2,"statut":"waiting","order_items":[{"menu":{"id":7,"name":"Yassa","price":"2000"}},
                                                       {"menu":{"id":7,"name":"Yassa","price":"2500"}},
-                                                      {"menu":{"id":7,"price":"2000","name":"Yassa"}}]}])");
-        const QList<Order> orders = json::readList<Order>(snippet.root());
+                                                      {"menu":{"id":7,"price":"2000","name":"Yassa"}}]}])";
+        const JsonSnippet snippet(list);
+        const QByteArray answer = R"({"orders":)" + list + "}";
+        const QList<Order> orders =
+            elementByElement
+                ? json::readListIn<Order>(simdjson::padded_string(answer.toStdString()), "orders")
+                : json::readList<Order>(snippet.root());
         const auto& first = orders[0].orderItems->at(0).menu;
         const auto& items = *orders[1].orderItems;
         QCOMPARE(&*items[0].menu, &*first);
