@@ -52,8 +52,11 @@ private:
 }  // namespace
 
 void writeOrders(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
-                 std::optional<qint64> onlyOrder, Spans* spans) {
+                 std::optional<qint64> onlyOrder, Spans* spans, bool onlySold) {
     const QVariant filter = orderFilter(onlyOrder);
+    // The same condition in both cursors keeps them in step.
+    const QString sold =
+        onlySold ? QStringLiteral(" AND o.id IN (SELECT order_id FROM transactions)") : QString();
     const MenuCatalog catalog = MenuCatalog::load(db, restaurantId);
     MenuTexts menus(catalog);
     const auto users = dumped(user_views::usersById(db, restaurantId));
@@ -70,7 +73,8 @@ void writeOrders(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, c
         "o.created_at, o.updated_at, c.name, c.phone, c.type, c.vehicule_desc, "
         "t.vehicule_id, t.route_id, t.collector_name, t.departure_time, t.statut "
         "FROM orders o LEFT JOIN customers c ON c.id = o.customer_id LEFT JOIN trips t ON t.id = o.trip_id "
-        "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2) ORDER BY o.created_at DESC, o.id DESC",
+        "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2)" +
+            sold + " ORDER BY o.created_at DESC, o.id DESC",
         {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     auto lines =
         sql::run(db,
@@ -78,8 +82,8 @@ void writeOrders(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, c
                  "s.id, s.order_item_id, s.seat_number, s.statut "
                  "FROM orders o JOIN order_items i ON i.order_id = o.id "
                  "LEFT JOIN order_item_seats s ON s.order_item_id = i.id "
-                 "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2) "
-                 "ORDER BY o.created_at DESC, o.id DESC, i.id, s.id",
+                 "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2)" +
+                     sold + " ORDER BY o.created_at DESC, o.id DESC, i.id, s.id",
                  {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
     bool lineRow = lines.next();
 

@@ -90,7 +90,7 @@ void writeTransactions(JsonWriter& out, const QSqlDatabase& db, qint64 restauran
     }
     if (needsOrders) {
         JsonWriter orderOut(orderText);
-        order_views::writeOrders(orderOut, db, restaurantId, origin, onlyOrder, &orders);
+        order_views::writeOrders(orderOut, db, restaurantId, origin, onlyOrder, &orders, true);
     }
 
     // Both cursors walk the transactions in the same order: each one's items head the second.
