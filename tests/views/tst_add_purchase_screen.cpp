@@ -3,6 +3,7 @@
 
 #include "platform/draft_store.h"
 #include "services/error_texts.h"
+#include "views/components/draft_keeper.h"
 #include "views/components/primary_button.h"
 #include "views/components/toggle_switch.h"
 #include "views/stock/add_purchase_screen.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 using namespace stock_fixture;
 
@@ -78,9 +81,13 @@ public:
         QFile file(DraftStore(3, 7).filePath(QStringLiteral("purchase")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Whether a draft is on disk once the keeper's wait and the writes are over.
-    [[nodiscard]] static bool onDisk() {
-        QTest::qWait(600);
+    // Whether a draft is on disk once no draft is being offered and the changes and writes are over.
+    [[nodiscard]] bool onDisk() {
+        (void)QTest::qWaitFor([this] {
+            const QList<DraftKeeper*> keepers = window.window().findChildren<DraftKeeper*>();
+            return std::none_of(keepers.cbegin(), keepers.cend(),
+                                [](const DraftKeeper* keeper) { return keeper->busy(); });
+        });
         DraftStore::waitForDisk();
         return QFile::exists(DraftStore(3, 7).filePath(QStringLiteral("purchase")));
     }

@@ -4,6 +4,7 @@
 #include "platform/draft_store.h"
 #include "services/error_texts.h"
 #include "views/companies/companies_screen.h"
+#include "views/components/draft_keeper.h"
 #include "views/order_taking/bus_cmd_screen.h"
 #include "views/order_taking/perso_cmd_screen.h"
 
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace order_taking_test;
 
@@ -37,9 +40,13 @@ struct Drafts : Fixture {
     [[nodiscard]] QString path(const char* form) const {
         return DraftStore(3, 7).filePath(QLatin1String(form));
     }
-    // What reached the disk once the form's short wait and the writes are over.
-    [[nodiscard]] bool onDisk(const char* form) const {
-        QTest::qWait(DraftKeeperDelay);
+    // What reached the disk once no draft is being offered and the changes and writes are over.
+    [[nodiscard]] bool onDisk(const char* form) {
+        (void)QTest::qWaitFor([this] {
+            const QList<DraftKeeper*> keepers = window.window().findChildren<DraftKeeper*>();
+            return std::none_of(keepers.cbegin(), keepers.cend(),
+                                [](const DraftKeeper* keeper) { return keeper->busy(); });
+        });
         DraftStore::waitForDisk();
         return QFile::exists(path(form));
     }
@@ -78,8 +85,6 @@ struct Drafts : Fixture {
         // The next line, still being typed.
         type(screen, "seatsField", QStringLiteral("14"));
     }
-
-    static constexpr int DraftKeeperDelay = 600;
 };
 
 // The order of fillBus as the backend lists it once recorded.

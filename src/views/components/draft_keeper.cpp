@@ -50,9 +50,11 @@ QCoro::Task<> DraftKeeper::offer(QWidget* host, QString title, QString question,
     qCInfo(lcDrafts, "draft of %s offered", qPrintable(m_form));
     QPointer<DraftKeeper> self(this);
     const QList<DialogButton> buttons = resumeButtons();
+    m_offering = true;
     const std::optional<QString> answer =
         co_await showChoiceDialog(host, title, question + QStringLiteral("\n\n") + *summary, buttons);
     if (!self) co_return;
+    m_offering = false;
     if (answer == QStringLiteral("abandon")) {
         qCInfo(lcDrafts, "draft of %s abandoned", qPrintable(m_form));
         discard();

@@ -52,6 +52,8 @@ public:
     void finish();
     // The draft is deleted: the backend confirmed it, or the user abandoned it.
     void discard();
+    // Whether a draft is being offered or the last change still waits for its write.
+    [[nodiscard]] bool busy() const { return m_offering || m_timer.isActive(); }
 
     static constexpr int kDelayMs = 400;
 
@@ -65,5 +67,6 @@ private:
     std::optional<std::optional<QByteArray>> m_unwritten;
     bool m_started = false;
     bool m_changedBeforeStart = false;
+    bool m_offering = false;
     bool m_finished = false;
 };
