@@ -216,7 +216,12 @@ private slots:
         }
         const QStringList problems = problemsOf(read);
         // Closed before the window goes, so that no opener resumes into a screen already gone.
-        if (read != &window.window()) static_cast<QDialog*>(read)->reject();
+        if (read != &window.window()) {
+            static_cast<QDialog*>(read)->reject();
+            // The answer reaches the opener through a queued call: delivered now, so that the opener
+            // ends here rather than never (the last row's would otherwise outlive the test).
+            QCoreApplication::sendPostedEvents();
+        }
         if (QWidget* sheet = window.window().findChild<QWidget*>(QStringLiteral("bottomSheet"))) {
             closeBottomSheet(sheet);
             QTRY_VERIFY(!window.window().findChild<QWidget*>(QStringLiteral("bottomSheet")));

@@ -149,13 +149,14 @@ private slots:
         auto [sent, listed] = sentAndListed(personal);
         change(sent, listed);
         const Order earlier{.id = 1, .type = listed.type};
-        const Order* match = sent_order::find(sent, {earlier, listed});
+        const QList<Order> reloaded{earlier, listed};
+        const Order* match = sent_order::find(sent, reloaded);
         QCOMPARE(match != nullptr, found);
         if (match) QCOMPARE(match->id, listed.id);
         // Once the list of the press is traded for its ids, the same answer.
         sent_order::keepIdsOnly(sent);
         QVERIFY(sent.listedAtPress.isEmpty());
-        QCOMPARE(sent_order::find(sent, {earlier, listed}), match);
+        QCOMPARE(sent_order::find(sent, reloaded), match);
     }
 };
 
