@@ -189,7 +189,7 @@ void TestAccountRequests::accountOutcome_data() {
     const QByteArray validation =
         R"({"errors":{"new_password":["Trop court."],"current_password":["Faux."]}})";
     const QByteArray message = R"({"message":"Fait."})";
-    for (const QString call : {u"logout"_qs, u"changePassword"_qs, u"sendMail"_qs}) {
+    for (const QString& call : {u"logout"_qs, u"changePassword"_qs, u"sendMail"_qs}) {
         const QByteArray name = call.toLatin1();
         QTest::addRow("%s 200", name.data()) << call << 200 << message << QString() << u"Fait."_qs;
         QTest::addRow("%s 200 without message", name.data())

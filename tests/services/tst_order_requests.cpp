@@ -159,7 +159,7 @@ void TestOrderRequests::orderAnswerOutcome_data() {
 
     const QString generic = errors::kGeneric;
     const QString connection = errors::kConnection;
-    for (const QString call : {u"status"_qs, u"bus"_qs, u"personal"_qs}) {
+    for (const QString& call : {u"status"_qs, u"bus"_qs, u"personal"_qs}) {
         const QByteArray name = call.toLatin1();
         QTest::addRow("%s 200", name.data())
             << call << 200 << "{\"message\":\"Enregistrée\",\"order\":" + kOrder + "}" << QString()
