@@ -111,14 +111,13 @@ QCoro::Task<> ChangePasswordScreen::_changeUserPassword() {
     if (!self) co_return;
     if (response.error) {
         setBusy(false);
-        showSnackBar(this, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        showError(this, *response.error);
         co_return;
     }
     for (FormField* each : {_current, _newPassword, _confirmation}) each->clear();
     setBusy(false);
     const sign_out::Window window(this);
-    window.showBar(simpleSnackBarMethod(response.message.value_or(QStringLiteral("Mot de passe modifié.")),
-                                        constants::kGreen, constants::kBlack));
+    window.showBar(successBar(response.message.value_or(QStringLiteral("Mot de passe modifié."))));
     _logoutUser(window);
 }
 

@@ -34,7 +34,7 @@ QCoro::Task<> signOut(Window window, bool endOnUnauthenticated) {
         if (window.m_navigator) window.m_navigator->replaceAll(routes::loginScreen());
         co_return;
     }
-    window.showBar(simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+    window.showBar(errorBar(*response.error));
     if (endOnUnauthenticated && *response.error == QLatin1String("Unauthenticated."))
         co_await window.endSession();
 }

@@ -138,21 +138,21 @@ QCoro::Task<> LoginScreen::_loginUser() {
         setBusy(false);
         // A refusal without any text from the backend still has to tell the user something.
         const QString text = response.error.value_or(errors::kGeneric);
-        showSnackBar(this, simpleSnackBarMethod(text, constants::kRed, constants::kBlack));
+        showError(this, text);
         co_return;
     }
 
     const User user = *response.data;
     if (const QString missing = missingSessionPart(user); !missing.isEmpty()) {
         setBusy(false);
-        showSnackBar(this, simpleSnackBarMethod(missing, constants::kRed, constants::kBlack));
+        showError(this, missing);
         co_return;
     }
 
     _token = response.token.value_or(QString());
     userProvider().setUser(user);
     _saveAndRedirectToHome(user);
-    showSnackBar(this, simpleSnackBarMethod(greeting(user), constants::kGreen, constants::kBlack));
+    showSuccess(this, greeting(user));
     setBusy(false);
 }
 

@@ -71,9 +71,9 @@ QCoro::Task<> MailRequestScreen::_sendMailInfo() {
     if (!self) co_return;
     setBusy(false);
     if (response.error) {
-        showSnackBar(this, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        showError(this, *response.error);
         co_return;
     }
-    showSnackBar(this, simpleSnackBarMethod(_successText, constants::kGreen, constants::kBlack));
+    showSuccess(this, _successText);
     for (FormField* field : _fields) field->clear();
 }

@@ -14,11 +14,10 @@ QCoro::Task<> exportFile(QWidget* context, QString title, QString filter, QStrin
     const auto path = co_await SaveFileDialog::current().askPath(context, title, suggestedName, filter);
     if (!path || !window) co_return;
     if (const auto failure = saveFileAtomically(*path, bytes)) {
-        showSnackBar(window, simpleSnackBarMethod(*failure, constants::kRed, constants::kBlack));
+        showError(window, *failure);
         co_return;
     }
-    showSnackBar(window, simpleSnackBarMethod(donePrefix + QDir::toNativeSeparators(*path), constants::kGreen,
-                                              constants::kBlack));
+    showSuccess(window, donePrefix + QDir::toNativeSeparators(*path));
 }
 
 QCoro::Task<> exportCsvFile(QWidget* context, QString suggestedName, QByteArray csv) {

@@ -73,7 +73,7 @@ void DraftKeeper::tellLinesGone(QWidget* host, const QStringList& names, const Q
                              : QStringLiteral("%1 lignes retirées : %2 %3 n'existent plus")
                                    .arg(names.size())
                                    .arg(many, names.join(QStringLiteral(", ")));
-    showSnackBar(host, simpleSnackBarMethod(text, constants::kWhite, constants::kDarkGrey));
+    showNotice(host, text);
 }
 
 void DraftKeeper::start() {

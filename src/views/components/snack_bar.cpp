@@ -78,6 +78,18 @@ SnackBar simpleSnackBarMethod(const QString& message, const QColor& textColor, c
     return SnackBar{message, textColor, background};
 }
 
+SnackBar successBar(const QString& message) {
+    return simpleSnackBarMethod(message, constants::kGreen, constants::kBlack);
+}
+
+SnackBar errorBar(const QString& message) {
+    return simpleSnackBarMethod(message, constants::kRed, constants::kBlack);
+}
+
+SnackBar noticeBar(const QString& message) {
+    return simpleSnackBarMethod(message, constants::kWhite, constants::kDarkGrey);
+}
+
 void showSnackBar(const QWidget* context, const SnackBar& bar) {
     if (!context) {
         return;

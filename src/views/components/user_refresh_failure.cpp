@@ -6,8 +6,6 @@
 
 void showUserRefreshFailure(const QWidget* context) {
     if (const std::optional<QString> failure = userProvider().takeRefreshFailure()) {
-        showSnackBar(context,
-                     simpleSnackBarMethod(QStringLiteral("Le compte n'a pas pu être actualisé : ") + *failure,
-                                          constants::kRed, constants::kBlack));
+        showError(context, QStringLiteral("Le compte n'a pas pu être actualisé : ") + *failure);
     }
 }

@@ -324,16 +324,13 @@ QCoro::Task<> OrderForm::settleSave(QPointer<OrderForm> form, SentSave sent, Api
                                     bool unconfirmed) {
     if (!response.error) {
         if (sent.host)
-            showSnackBar(sent.host, simpleSnackBarMethod(
-                                        response.message.value_or(QStringLiteral("Commande enregistrée.")),
-                                        constants::kGreen, constants::kBlack));
+            showSuccess(sent.host, response.message.value_or(QStringLiteral("Commande enregistrée.")));
         // In the background: the holder outlives the form, and the order is confirmed already.
         orderProvider().reconcile();
         _recorded(form, sent);
         co_return;
     }
-    if (sent.host)
-        showSnackBar(sent.host, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+    if (sent.host) showError(sent.host, *response.error);
     if (!unconfirmed) {
         if (form) form->_finishSaving();
         co_return;
@@ -351,9 +348,7 @@ QCoro::Task<> OrderForm::_lookForSent(QPointer<OrderForm> form, SentSave sent) {
     co_await orderProvider().reconcile();
     const auto& list = orderProvider().state();
     if (list.hasData() && sent_order::find(sent.order, list.data())) {
-        if (sent.host)
-            showSnackBar(sent.host, simpleSnackBarMethod(QStringLiteral("Commande déjà enregistrée"),
-                                                         constants::kGreen, constants::kBlack));
+        if (sent.host) showSuccess(sent.host, QStringLiteral("Commande déjà enregistrée"));
         _recorded(form, sent);
         co_return;
     }
@@ -424,8 +419,7 @@ void OrderForm::_confirmed(const SentSave& sent) {
 }
 
 void OrderForm::showRefusal() {
-    showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez remplir tous les champs"),
-                                            constants::kWhite, constants::kDarkGrey));
+    showNotice(this, QStringLiteral("Veuillez remplir tous les champs"));
 }
 
 void OrderForm::showAdded() {

@@ -329,8 +329,7 @@ void CommandesScreen::_setInFlight(const Order& order, bool inFlight) {
 bool CommandesScreen::_settle(ApiResponse<Order> response, Order shown, const QString& statut,
                               QPointer<QWidget> window) {
     if (response.error) {
-        if (window)
-            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window) showError(window, *response.error);
         // The new status may have been recorded: the list tells.
         if (errors::isUnconfirmed(response.error)) orderProvider().reconcile();
         return false;
@@ -341,9 +340,7 @@ bool CommandesScreen::_settle(ApiResponse<Order> response, Order shown, const QS
     if (confirmed && confirmed->orderItems && !confirmed->orderItems->isEmpty())
         shown.orderItems = confirmed->orderItems;
     orderProvider().patchOrder(shown);
-    if (window)
-        showSnackBar(window, simpleSnackBarMethod(response.message.value_or(kDefaultSuccess),
-                                                  constants::kGreen, constants::kBlack));
+    if (window) showSuccess(window, response.message.value_or(kDefaultSuccess));
     orderProvider().reconcile();
     return true;
 }

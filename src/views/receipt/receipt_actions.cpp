@@ -51,9 +51,7 @@ bool isBusy(const BusyFlag& flag) {
 }
 
 void showFailure(const QPointer<QWidget>& window) {
-    if (window)
-        showSnackBar(window, simpleSnackBarMethod(QStringLiteral("Impossible de générer le reçu."),
-                                                  constants::kRed, constants::kBlack));
+    if (window) showError(window, QStringLiteral("Impossible de générer le reçu."));
 }
 
 // Ends when the holder has left its loading state, or is gone.

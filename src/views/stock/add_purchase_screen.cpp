@@ -452,10 +452,7 @@ AddPurchaseScreen::Row* AddPurchaseScreen::_row(qint64 id) {
 void AddPurchaseScreen::addProduct(const Product& product) {
     // Without an id the line could not name its product to the backend.
     if (!product.id) {
-        showSnackBar(this,
-                     simpleSnackBarMethod(
-                         QStringLiteral("Ce produit n'a pas d'identifiant : il ne peut pas être acheté."),
-                         constants::kRed, constants::kBlack));
+        showError(this, QStringLiteral("Ce produit n'a pas d'identifiant : il ne peut pas être acheté."));
         return;
     }
     Row* row = _row(*product.id);
@@ -666,13 +663,12 @@ QString AddPurchaseScreen::_invalidField(QWidget** field) const {
 QCoro::Task<> AddPurchaseScreen::savePurchase() {
     if (_isSaving) co_return;
     if (_rows.isEmpty()) {
-        showSnackBar(this, simpleSnackBarMethod(QStringLiteral("Veuillez ajouter des produits à l'achat."),
-                                                constants::kRed, constants::kBlack));
+        showError(this, QStringLiteral("Veuillez ajouter des produits à l'achat."));
         co_return;
     }
     QWidget* invalid = nullptr;
     if (const QString message = _invalidField(&invalid); !message.isEmpty()) {
-        showSnackBar(this, simpleSnackBarMethod(message, constants::kRed, constants::kBlack));
+        showError(this, message);
         if (invalid) invalid->setFocus(Qt::OtherFocusReason);
         co_return;
     }
@@ -695,8 +691,7 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
     auto response =
         co_await transaction_service::creatTransaction(lines, totalAmount, paidAmount, discountAmount);
     if (response.error) {
-        if (window)
-            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window) showError(window, *response.error);
         if (errors::isUnconfirmed(response.error)) {
             transactionProvider().getAllTransactions();
             productProvider().getAllProducts();
@@ -707,10 +702,7 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
     transactionProvider().getAllTransactions();
     // The stock of the bought products has changed.
     productProvider().getAllProducts();
-    if (window)
-        showSnackBar(window,
-                     simpleSnackBarMethod(response.message.value_or(QStringLiteral("Achat enregistré.")),
-                                          constants::kGreen, constants::kBlack));
+    if (window) showSuccess(window, response.message.value_or(QStringLiteral("Achat enregistré.")));
     if (!self) {
         if (draftStore) draftStore->remove(draftForm);
         co_return;

@@ -315,17 +315,13 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
     auto response =
         co_await product_service::creatProduct(_categoryId, name, description, _typeCode, price, stock);
     if (response.error) {
-        if (window)
-            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window) showError(window, *response.error);
         if (errors::isUnconfirmed(response.error)) productProvider().getAllProducts();
         if (self) _setSaving(false);
         co_return;
     }
     productProvider().getAllProducts();
-    if (window)
-        showSnackBar(window,
-                     simpleSnackBarMethod(response.message.value_or(QStringLiteral("Produit enregistré.")),
-                                          constants::kGreen, constants::kBlack));
+    if (window) showSuccess(window, response.message.value_or(QStringLiteral("Produit enregistré.")));
     if (!self) {
         if (draftStore) draftStore->remove(draftForm);
         co_return;

@@ -258,17 +258,13 @@ QCoro::Task<> CategoryProductScreen::addCategory() {
     _setSaving(true);
     auto response = co_await product_category_service::addProductCategory(name, description);
     if (response.error) {
-        if (window)
-            showSnackBar(window, simpleSnackBarMethod(*response.error, constants::kRed, constants::kBlack));
+        if (window) showError(window, *response.error);
         if (errors::isUnconfirmed(response.error)) productCategoryProvider().getAllCategories();
         if (self) _setSaving(false);
         co_return;
     }
     productCategoryProvider().getAllCategories();
-    if (window)
-        showSnackBar(window,
-                     simpleSnackBarMethod(response.message.value_or(QStringLiteral("Catégorie enregistrée.")),
-                                          constants::kGreen, constants::kBlack));
+    if (window) showSuccess(window, response.message.value_or(QStringLiteral("Catégorie enregistrée.")));
     if (!self) co_return;
     _setSaving(false);
     _nameText.clear();
