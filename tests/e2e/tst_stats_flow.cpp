@@ -1,6 +1,7 @@
 // The statistics tab against the reference backend: an admin reads today, all time, and exports;
 // an agent sees only today.
 #include "../devserver/devserver_process.h"
+#include "e2e/signed_in_window.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
 #include "providers/order_provider.h"
@@ -29,32 +30,13 @@
 namespace {
 
 // A signed-in window on the "Stats" tab, as a user gets there.
-class StatsTab {
+class StatsTab : public SignedInWindow {
 public:
-    StatsTab(const QString& baseUrl, const QString& username) {
-        auto preferences =
-            std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
-        m_client = ApiClient::create(
-            baseUrl,
-            std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
-        ApiClient::setCurrent(m_client.get());
-        m_providers = std::make_unique<ProviderScope>();
-        m_window.resize(constants::kWindowWidth, constants::kWindowHeight);
-        navigator = new Navigator(&m_window);
-        auto* login = new LoginScreen;
-        navigator->replaceAll(login);
-        m_window.show();
-        QApplication::setActiveWindow(&m_window);
-        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(), username);
-        QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
-        QTest::keyClicks(password, QStringLiteral("demo1234"));
-        QTest::keyClick(password, Qt::Key_Return);
-    }
+    using SignedInWindow::SignedInWindow;
+
     // Opens the tab once signed in and waits for its figures; false when they did not come.
     bool openTab() {
-        if (!QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; },
-                             15000))
-            return false;
+        if (!signedIn()) return false;
         master = static_cast<MasterAppScreen*>(navigator->top());
         QTest::mouseClick(master->bottomBar()->tabButton(2), Qt::LeftButton);
         return QTest::qWaitFor(
@@ -78,19 +60,7 @@ public:
     [[nodiscard]] QToolButton* button(const char* name) const {
         return screen()->findChild<QToolButton*>(QLatin1String(name));
     }
-    [[nodiscard]] QWidget& window() { return m_window; }
-
-    Navigator* navigator = nullptr;
     MasterAppScreen* master = nullptr;
-
-private:
-    QTemporaryDir m_dir;
-    struct ResetCurrent {
-        ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
-    } m_resetCurrent;
-    std::unique_ptr<ApiClient> m_client;
-    std::unique_ptr<ProviderScope> m_providers;
-    QWidget m_window;
 };
 
 }  // namespace

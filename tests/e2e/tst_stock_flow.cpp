@@ -1,5 +1,6 @@
 // Purchases, products and categories, and the day's transactions, against the reference backend.
 #include "../devserver/devserver_process.h"
+#include "e2e/signed_in_window.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
 #include "providers/order_provider.h"
@@ -36,33 +37,14 @@
 
 namespace {
 
-// A window signed in as the demo admin.
-class SignedIn {
+// A window signed in as the demo admin, wide enough for the purchase screen's two columns.
+class SignedIn : public SignedInWindow {
 public:
-    explicit SignedIn(const QString& baseUrl) {
-        auto preferences =
-            std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
-        m_client = ApiClient::create(
-            baseUrl,
-            std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
-        ApiClient::setCurrent(m_client.get());
-        m_providers = std::make_unique<ProviderScope>();
+    explicit SignedIn(const QString& baseUrl)
+        : SignedInWindow(baseUrl, QStringLiteral("admin")), window(SignedInWindow::window()) {
         window.resize(1100, 800);
-        navigator = new Navigator(&window);
-        auto* login = new LoginScreen;
-        navigator->replaceAll(login);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(),
-                         QStringLiteral("admin"));
-        QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
-        QTest::keyClicks(password, QStringLiteral("demo1234"));
-        QTest::keyClick(password, Qt::Key_Return);
     }
-    bool ready() {
-        return QTest::qWaitFor([&] { return qobject_cast<MasterAppScreen*>(navigator->top()) != nullptr; },
-                               15000);
-    }
+    bool ready() { return signedIn(); }
     [[nodiscard]] QString snackBar() const {
         const auto* text = window.findChild<QLabel*>(QStringLiteral("snackBarText"));
         return text && text->parentWidget()->isVisible() ? text->text() : QString();
@@ -74,18 +56,7 @@ public:
         return nullptr;
     }
 
-private:
-    // Members go in reverse order: the window and its screens first, then the holders, then the client.
-    struct ResetCurrent {
-        ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
-    } m_resetCurrent;
-    QTemporaryDir m_dir;
-    std::unique_ptr<ApiClient> m_client;
-    std::unique_ptr<ProviderScope> m_providers;
-
-public:
-    QWidget window;
-    Navigator* navigator = nullptr;
+    QWidget& window;
 };
 
 }  // namespace

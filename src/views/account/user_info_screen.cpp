@@ -7,6 +7,7 @@
 #include "views/components/bar_buttons.h"
 #include "views/components/choice_dialog.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/menu_item.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/pull_to_refresh.h"
@@ -69,7 +70,7 @@ UserInfoScreen::UserInfoScreen(QWidget* parent) : QWidget(parent) {
 
     _pages = new QStackedWidget;
     _pages->setObjectName(QStringLiteral("pages"));
-    _loadingPage = buildLoadingPage(QStringLiteral("loadingSpinner"));
+    _loadingPage = loadingPage("loadingPage");
     _pages->addWidget(_loadingPage);
     _errorPage = buildErrorPage();
     _pages->addWidget(_errorPage);
@@ -161,7 +162,7 @@ void UserInfoScreen::showState() {
     if (state.isLoading()) {
         _pages->setCurrentWidget(_loadingPage);
     } else if (state.hasError()) {
-        _errorText->setText(QStringLiteral("Erreur: ") + state.error());
+        _errorText->setText(errorText(state.error(), ErrorColon::Tight));
         // Only an expired token can be mended by signing in again.
         _reconnectRow->setVisible(state.error() == errors::kUnauthorized);
         _pages->setCurrentWidget(_errorPage);

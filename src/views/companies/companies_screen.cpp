@@ -2,6 +2,7 @@
 
 #include "providers/company_provider.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/network_image.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/pull_to_refresh.h"
@@ -231,7 +232,7 @@ CompaniesScreen::CompaniesScreen(const QString& title, Mode mode, QWidget* paren
     }
 
     _pages = new QStackedWidget;
-    QWidget* loading = buildLoadingPage(QStringLiteral("companiesLoading"));
+    QWidget* loading = loadingPage("companiesLoading");
     const auto centred = [](const char* name) {
         auto* label = new QLabel;
         label->setObjectName(QLatin1String(name));
@@ -284,7 +285,7 @@ void CompaniesScreen::showEvent(QShowEvent* event) {
 void CompaniesScreen::_redraw() {
     const auto& state = companyProvider().state();
     if (state.hasError()) {
-        _error->setText(QStringLiteral("Erreur: ") + state.error());
+        _error->setText(errorText(state.error(), ErrorColon::Tight));
         _pages->setCurrentWidget(_error);
         return;
     }

@@ -22,3 +22,7 @@ QWidget* loadingPage(const char* name) {
     layout->addWidget(new ProgressIndicator, 0, Qt::AlignCenter);
     return page;
 }
+
+QString errorText(const QString& error, ErrorColon colon) {
+    return (colon == ErrorColon::Spaced ? QStringLiteral("Erreur : ") : QStringLiteral("Erreur: ")) + error;
+}

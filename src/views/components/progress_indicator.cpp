@@ -62,13 +62,3 @@ void ProgressIndicator::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(_color, kStroke, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(box, static_cast<int>(start * 16), static_cast<int>(-sweep * 16));
 }
-
-QWidget* buildLoadingPage(const QString& spinnerName) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("loadingPage"));
-    auto* layout = new QHBoxLayout(page);
-    auto* spinner = new ProgressIndicator;
-    spinner->setObjectName(spinnerName);
-    layout->addWidget(spinner, 0, Qt::AlignCenter);
-    return page;
-}

@@ -30,7 +30,3 @@ private:
     QColor _color;
     QVariantAnimation* _animation;
 };
-
-// A page, "loadingPage", that shows only a centred spinner named `spinnerName`: what a screen or a list
-// section shows while it loads.
-[[nodiscard]] QWidget* buildLoadingPage(const QString& spinnerName);

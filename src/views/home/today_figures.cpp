@@ -9,6 +9,7 @@
 #include "views/components/day_change.h"
 #include "views/components/fcfa_text.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
@@ -57,7 +58,7 @@ TodayFigures::TodayFigures(QWidget* parent) : QWidget(parent) {
     column->addLayout(header);
 
     _pages = new QStackedWidget;
-    _loadingPage = buildLoadingPage(QStringLiteral("todaySpinner"));
+    _loadingPage = loadingPage("loadingPage");
 
     QVBoxLayout* errorColumn = nullptr;
     _errorPage = screen_frame::errorPage(&_errorText, &errorColumn);
@@ -129,7 +130,7 @@ void TodayFigures::_redraw() {
     const auto& state = orderProvider().state();
     const OrderIndex* index = orderProvider().index();
     if (state.hasError()) {
-        _errorText->setText(QStringLiteral("Erreur : ") + state.error());
+        _errorText->setText(errorText(state.error()));
         _pages->setCurrentWidget(_errorPage);
         return;
     }

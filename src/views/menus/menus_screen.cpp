@@ -2,6 +2,7 @@
 
 #include "providers/menu_categorie_provider.h"
 #include "views/components/card.h"
+#include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
@@ -159,7 +160,7 @@ MenusScreen::MenusScreen(QWidget* parent) : QWidget(parent) {
     });
 
     _pages = new QStackedWidget;
-    QWidget* loading = buildLoadingPage(QStringLiteral("menusLoading"));
+    QWidget* loading = loadingPage("menusLoading");
     _error = new QLabel;
     _error->setObjectName(QStringLiteral("menusError"));
     _error->setAlignment(Qt::AlignCenter);
@@ -220,7 +221,7 @@ QWidget* MenusScreen::_buildSection(const MenuCategorie& category, const QList<M
 void MenusScreen::_redraw() {
     const auto& state = menuCategorieProvider().state();
     if (state.hasError()) {
-        _error->setText(QStringLiteral("Erreur : ") + state.error());
+        _error->setText(errorText(state.error()));
         _pages->setCurrentWidget(_error);
         return;
     }

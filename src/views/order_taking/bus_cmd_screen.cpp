@@ -8,6 +8,7 @@
 #include "views/companies/companies_screen.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/wheel_guard.h"
@@ -110,7 +111,7 @@ void BusCmdScreen::showEvent(QShowEvent* event) {
 void BusCmdScreen::_buildDestination() {
     _destinationPages = new QStackedWidget;
     _destinationPages->setObjectName(QStringLiteral("destinationSection"));
-    QWidget* loading = buildLoadingPage(QStringLiteral("routesLoading"));
+    QWidget* loading = loadingPage("routesLoading");
     _destinationError = new QLabel;
     _destinationError->setObjectName(QStringLiteral("routesError"));
     _destinationError->setWordWrap(true);
@@ -144,7 +145,7 @@ void BusCmdScreen::_buildDestination() {
 void BusCmdScreen::_redrawDestination() {
     const auto& state = routeProvider().state();
     if (state.hasError()) {
-        _destinationError->setText(QStringLiteral("Erreur : ") + state.error());
+        _destinationError->setText(errorText(state.error()));
         _destinationPages->setCurrentWidget(_destinationError);
         return;
     }

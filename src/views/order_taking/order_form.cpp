@@ -7,6 +7,7 @@
 #include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/primary_button.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
@@ -100,7 +101,7 @@ void OrderForm::addMenuSection() {
     _column->addWidget(constants::buildSectionTitle(QStringLiteral("Ajouter une commande")));
     _menuPages = new QStackedWidget;
     _menuPages->setObjectName(QStringLiteral("menuSection"));
-    QWidget* loading = buildLoadingPage(QStringLiteral("menusLoading"));
+    QWidget* loading = loadingPage("menusLoading");
     _menuError = new QLabel;
     _menuError->setObjectName(QStringLiteral("menusError"));
     _menuError->setWordWrap(true);
@@ -290,7 +291,7 @@ void OrderForm::_redrawMenus() {
         _chips->setCategories(state.data());
         _menuPages->setCurrentWidget(_chips);
     } else if (state.hasError()) {
-        _menuError->setText(QStringLiteral("Erreur : ") + state.error());
+        _menuError->setText(errorText(state.error()));
         _menuPages->setCurrentWidget(_menuError);
     } else {
         _menuPages->setCurrentIndex(0);

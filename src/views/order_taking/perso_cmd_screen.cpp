@@ -6,6 +6,7 @@
 #include "services/error_texts.h"
 #include "services/order_service.h"
 #include "views/components/form_field.h"
+#include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/constants.h"
@@ -45,7 +46,7 @@ PersoCmdScreen::PersoCmdScreen(QWidget* parent)
 
     _placePages = new QStackedWidget;
     _placePages->setObjectName(QStringLiteral("placeSection"));
-    QWidget* loading = buildLoadingPage(QStringLiteral("addressesLoading"));
+    QWidget* loading = loadingPage("addressesLoading");
     _placeError = new QLabel;
     _placeError->setObjectName(QStringLiteral("addressesError"));
     _placeError->setWordWrap(true);
@@ -122,7 +123,7 @@ void PersoCmdScreen::_redrawAddresses() {
     }
     _hideSuggestions();
     if (state.hasError()) {
-        _placeError->setText(QStringLiteral("Erreur : ") + state.error());
+        _placeError->setText(errorText(state.error()));
         _placePages->setCurrentWidget(_placeError);
     } else {
         _placePages->setCurrentIndex(0);

@@ -9,6 +9,7 @@
 #include "providers/single_order_provider.h"
 #include "views/components/card.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
@@ -139,15 +140,12 @@ CommandeBusDetailScreen::CommandeBusDetailScreen(qint64 orderId, QWidget* parent
 
     _pages = new QStackedWidget;
     _pages->setObjectName(QStringLiteral("pages"));
-    _loadingPage = buildLoadingPage(QStringLiteral("loadingSpinner"));
+    _loadingPage = loadingPage("loadingPage");
     _pages->addWidget(_loadingPage);
 
-    _errorPage = new QWidget;
-    _errorPage->setObjectName(QStringLiteral("errorPage"));
-    auto* errorLayout = new QVBoxLayout(_errorPage);
-    _errorText = textLine("errorText", QString(), constants::font(14));
-    _errorText->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(_errorText, 0, Qt::AlignCenter);
+    QVBoxLayout* errorLayout = nullptr;
+    _errorPage = screen_frame::errorPage(&_errorText, &errorLayout);
+    errorLayout->addStretch(1);
     _pages->addWidget(_errorPage);
 
     _detailsPage = buildDetailsPage();
@@ -254,7 +252,7 @@ void CommandeBusDetailScreen::showState() {
     _printIcon->hide();
     _printShortcut->setEnabled(false);
     if (state.hasError()) {
-        _errorText->setText(QStringLiteral("Erreur : ") + state.error());
+        _errorText->setText(errorText(state.error()));
         _pages->setCurrentWidget(_errorPage);
     } else {
         _pages->setCurrentWidget(_loadingPage);

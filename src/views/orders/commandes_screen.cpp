@@ -12,6 +12,7 @@
 #include "views/components/choice_dialog.h"
 #include "views/components/date_picker.h"
 #include "views/components/day_change.h"
+#include "views/components/day_filter.h"
 #include "views/components/icons.h"
 #include "views/components/list_pages.h"
 #include "views/components/popup_menu.h"
@@ -50,11 +51,6 @@ OrderIndex::Status statusOfChip(const QString& label) {
 QList<DialogButton> yesNo() {
     return {{QStringLiteral("Non"), constants::kGreen, QStringLiteral("non")},
             {QStringLiteral("Oui"), constants::kOrange, QStringLiteral("oui")}};
-}
-
-QList<PopupMenuItem> filterEntries() {
-    return {{QStringLiteral("Toutes"), QStringLiteral("all")},
-            {QStringLiteral("Choisir une date"), QStringLiteral("pick")}};
 }
 
 }  // namespace
@@ -202,7 +198,7 @@ void CommandesScreen::_redraw() {
     const auto& state = orders.state();
     if (!state.hasData() || !orders.index()) {
         _model->clear();
-        if (state.hasError()) _errorPage->setText(QStringLiteral("Erreur : ") + state.error());
+        if (state.hasError()) _errorPage->setText(errorText(state.error()));
         _pages->setCurrentWidget(state.hasError() ? static_cast<QWidget*>(_errorPage) : _loadingPage);
         _listPage->setRefreshing(false);
         return;
@@ -267,18 +263,9 @@ void CommandesScreen::_setBusy(bool busy) {
 
 QCoro::Task<> CommandesScreen::_openFilterMenu() {
     QPointer<CommandesScreen> self(this);
-    const auto choice = co_await showPopupMenu(_filterButton, filterEntries());
+    const auto choice = co_await askDayFilter(_filterButton, _selectedDay);
     if (!self || !choice) co_return;
-    if (*choice == QLatin1String("all")) {
-        _selectedDay.reset();
-        _redraw();
-        co_return;
-    }
-    const QDate today = Clock::current().today();
-    const auto picked =
-        co_await showDatePickerDialog(this, _selectedDay.value_or(today), QDate(2022, 1, 1), today);
-    if (!self || !picked) co_return;
-    _selectedDay = *picked;
+    _selectedDay = choice->day;
     _redraw();
 }
 

@@ -8,8 +8,10 @@
 #include "views/components/csv_export.h"
 #include "views/components/date_picker.h"
 #include "views/components/day_change.h"
+#include "views/components/day_filter.h"
 #include "views/components/fcfa_text.h"
 #include "views/components/icons.h"
+#include "views/components/list_pages.h"
 #include "views/components/popup_menu.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
@@ -32,7 +34,6 @@
 
 namespace {
 
-const QDate kFirstDate(2022, 1, 1);
 constexpr int kColumnWidth = 960;
 
 QToolButton* barButton(const char* name, const QString& icon, const QString& text, const QString& tooltip) {
@@ -86,9 +87,9 @@ bool transactionsIn() {
 
 // Built outside the coroutine: GCC 12 cannot take a braced list of records inside one.
 QList<PopupMenuItem> filterEntries() {
-    return {{QStringLiteral("Toutes"), QStringLiteral("all")},
-            {QStringLiteral("Choisir une date"), QStringLiteral("pick")},
-            {QStringLiteral("Entre deux dates"), QStringLiteral("tow_date")}};
+    QList<PopupMenuItem> entries = dayFilterEntries();
+    entries.append({QStringLiteral("Entre deux dates"), QStringLiteral("tow_date")});
+    return entries;
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ StatsScreen::StatsScreen(QWidget* parent)
     setObjectName(QStringLiteral("StatsScreen"));
     QVBoxLayout* layout = screen_frame::screenLayout(this);
     _pages = new QStackedWidget;
-    _loadingPage = buildLoadingPage(QStringLiteral("loadingSpinner"));
+    _loadingPage = loadingPage("loadingPage");
     _errorPage = _buildErrorPage();
     _statsPage = _buildStatsPage();
     for (QWidget* page : {_loadingPage, _errorPage, _statsPage}) _pages->addWidget(page);
@@ -277,7 +278,7 @@ void StatsScreen::_redraw() {
     if (orders.state().hasError() || transactions.state().hasError()) {
         const QString error =
             orders.state().hasError() ? orders.state().error() : transactions.state().error();
-        _errorText->setText(QStringLiteral("Erreur : ") + error);
+        _errorText->setText(errorText(error));
         _pages->setCurrentWidget(_errorPage);
         return;
     }
@@ -362,11 +363,11 @@ QCoro::Task<> StatsScreen::_openFilterMenu() {
     if (*choice == QStringLiteral("all")) {
         setPeriod(StatsPeriod::allTime());
     } else if (*choice == QStringLiteral("pick")) {
-        const auto picked = co_await showDatePickerDialog(this, today, kFirstDate, today);
+        const auto picked = co_await showDatePickerDialog(this, today, kFirstFilterDay, today);
         if (!self || !picked) co_return;
         setPeriod(StatsPeriod::ofDay(*picked));
     } else {
-        const auto picked = co_await showDateRangePickerDialog(this, kFirstDate, today, _period.range);
+        const auto picked = co_await showDateRangePickerDialog(this, kFirstFilterDay, today, _period.range);
         if (!self || !picked) co_return;
         setPeriod(StatsPeriod::ofRange(*picked));
     }

@@ -408,7 +408,7 @@ void AddPurchaseScreen::_redrawGrid() {
     if (state.hasData()) _checkRestoredRows();
     if (!state.hasData()) {
         _gridModel->clear();
-        if (state.hasError()) _gridError->setText(QStringLiteral("Erreur: ") + state.error());
+        if (state.hasError()) _gridError->setText(errorText(state.error(), ErrorColon::Tight));
         _gridPages->setCurrentWidget(state.hasError() ? static_cast<QWidget*>(_gridError) : _gridLoading);
         return;
     }

@@ -170,7 +170,7 @@ void CategoryProductScreen::_redraw() {
     _listPage->setRefreshing(false);
     if (!state.hasData()) {
         _model->reset(nullptr);
-        _errorText->setText(QStringLiteral("Erreur: ") + state.error());
+        _errorText->setText(errorText(state.error(), ErrorColon::Tight));
         _reconnectRow->setVisible(state.error() == errors::kUnauthorized);
         _pages->setCurrentWidget(state.hasError() ? _errorPage : _loadingPage);
         return;

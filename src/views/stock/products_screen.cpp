@@ -71,7 +71,7 @@ void ProductsScreen::_redraw() {
     const auto& state = productProvider().state();
     if (!state.hasData()) {
         _model->clear();
-        if (state.hasError()) _errorPage->setText(QStringLiteral("Erreur : ") + state.error());
+        if (state.hasError()) _errorPage->setText(errorText(state.error()));
         _pages->setCurrentWidget(state.hasError() ? static_cast<QWidget*>(_errorPage) : _loadingPage);
         _exportButton->setEnabled(false);
         return;

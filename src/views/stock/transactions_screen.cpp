@@ -8,6 +8,7 @@
 #include "views/components/csv_export.h"
 #include "views/components/date_picker.h"
 #include "views/components/day_change.h"
+#include "views/components/day_filter.h"
 #include "views/components/list_pages.h"
 #include "views/components/popup_menu.h"
 #include "views/components/pull_to_refresh.h"
@@ -26,11 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QList<PopupMenuItem> filterEntries() {
-    return {{QStringLiteral("Toutes"), QStringLiteral("all")},
-            {QStringLiteral("Choisir une date"), QStringLiteral("pick")}};
-}
 
 void showAmount(QLabel* label, Money amount, const QString& symbol, const QColor& color) {
     label->setText(amount.toEnUs(symbol));
@@ -166,7 +162,7 @@ void TransactionsScreen::_redraw() {
     _listPage->setRefreshing(false);
     if (!state.hasData()) {
         _model->clear();
-        if (state.hasError()) _errorPage->setText(QStringLiteral("Erreur: ") + state.error());
+        if (state.hasError()) _errorPage->setText(errorText(state.error(), ErrorColon::Tight));
         _pages->setCurrentWidget(state.hasError() ? static_cast<QWidget*>(_errorPage) : _loadingPage);
         _exportButton->setEnabled(false);
         return;
@@ -186,20 +182,9 @@ void TransactionsScreen::_redrawFilterButton() {
 
 QCoro::Task<> TransactionsScreen::_openFilterMenu() {
     QPointer<TransactionsScreen> self(this);
-    const QList<PopupMenuItem> entries = filterEntries();
-    const auto choice = co_await showPopupMenu(_filterButton, entries);
+    const auto choice = co_await askDayFilter(_filterButton, _selectedDay);
     if (!self || !choice) co_return;
-    if (*choice == QLatin1String("all")) {
-        _selectedDay.reset();
-        _redraw();
-        co_return;
-    }
-    const QDate today = Clock::current().today();
-    const QDate initial = _selectedDay.value_or(today);
-    const QDate first(2022, 1, 1);
-    const auto picked = co_await showDatePickerDialog(this, initial, first, today);
-    if (!self || !picked) co_return;
-    _selectedDay = *picked;
+    _selectedDay = choice->day;
     _redraw();
 }
 
