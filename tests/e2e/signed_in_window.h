@@ -25,6 +25,7 @@ public:
     SignedInWindow(const QString& baseUrl, const QString& username) {
         auto preferences =
             std::make_unique<SettingsPreferences>(m_dir.filePath(QStringLiteral("session.ini")));
+        m_preferences = preferences.get();
         m_client = ApiClient::create(
             baseUrl,
             std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
@@ -51,6 +52,8 @@ public:
     }
     [[nodiscard]] QWidget& window() { return m_window; }
     [[nodiscard]] ApiClient& client() { return *m_client; }
+    // The session's stored settings, as the session store wrote them.
+    [[nodiscard]] SettingsPreferences& preferences() { return *m_preferences; }
 
     Navigator* navigator = nullptr;
 
@@ -69,6 +72,7 @@ private:
         }
     } m_resetDrafts{&m_previousDraftRoot};
     std::unique_ptr<ApiClient> m_client;
+    SettingsPreferences* m_preferences = nullptr;
     std::unique_ptr<ProviderScope> m_providers;
     QWidget m_window;
 };

@@ -1,27 +1,15 @@
 // Sign in, see the account tab, sign out — against the reference backend.
-#include "platform/memory_secret_store.h"
-#include "platform/settings_preferences.h"
-#include "providers/provider_container.h"
-#include "services/api_client.h"
+#include "../devserver/devserver_process.h"
+#include "e2e/signed_in_window.h"
 #include "services/base_service.h"
-#include "services/session_store.h"
 #include "support/wait_for.h"
 #include "test_registry.h"
 #include "views/account/account_screen.h"
-#include "views/auth/login_screen.h"
 #include "views/components/bottom_nav_bar.h"
 #include "views/components/choice_dialog.h"
-#include "views/components/form_field.h"
-#include "views/master_app.h"
-#include "views/navigator.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -30,75 +18,23 @@ class TestAccountFlow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.start(m_dir.filePath(QStringLiteral("e2e.sqlite")),
+                               {QStringLiteral("--seed"), QStringLiteral("demo")}));
+    }
     void signInSeeAccountSignOut();
 
 private:
-    QTemporaryDir _dir;
-    QProcess _server;
-    QString _baseUrl;
+    QTemporaryDir m_dir;
+    DevServerProcess m_server;
 };
 
-void TestAccountFlow::initTestCase() {
-#ifndef MESTIVA_DEVSERVER_PATH
-    QSKIP("the reference backend is not built");
-#else
-    QVERIFY(_dir.isValid());
-    _server.setProgram(QStringLiteral(MESTIVA_DEVSERVER_PATH));
-    _server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                          _dir.filePath(QStringLiteral("e2e.sqlite")), QStringLiteral("--seed"),
-                          QStringLiteral("demo")});
-    _server.setProcessChannelMode(QProcess::SeparateChannels);
-    _server.start();
-    QVERIFY2(_server.waitForStarted(10000), qPrintable(_server.errorString()));
-    // The backend tells its port on its first line of output.
-    const QRegularExpression listening(QStringLiteral(R"(listening on (http://\S+))"));
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (output += _server.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()),
-        30000);
-    _baseUrl = listening.match(QString::fromUtf8(output)).captured(1);
-#endif
-}
-
-void TestAccountFlow::cleanupTestCase() {
-    if (_server.state() == QProcess::NotRunning) return;
-    _server.terminate();
-    if (!_server.waitForFinished(5000)) _server.kill();
-}
-
 void TestAccountFlow::signInSeeAccountSignOut() {
-    QTemporaryDir sessionDir;
-    auto preferences =
-        std::make_unique<SettingsPreferences>(sessionDir.filePath(QStringLiteral("session.ini")));
-    SettingsPreferences* store = preferences.get();
-    std::unique_ptr<ApiClient> client = ApiClient::create(
-        _baseUrl,
-        std::make_unique<SessionStore>(std::move(preferences), std::make_unique<MemorySecretStore>()));
-    QVERIFY(client);
-    ApiClient::setCurrent(client.get());
-    // Goes after the window and the holders, before the client.
-    struct ResetCurrent {
-        ~ResetCurrent() { ApiClient::setCurrent(nullptr); }
-    } resetCurrent;
-    ProviderScope providers;
-
-    QWidget window;
-    window.resize(480, 800);
-    auto* navigator = new Navigator(&window);
-    auto* login = new LoginScreen;
-    navigator->replaceAll(login);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    QTest::keyClicks(login->findChild<FormField*>(QStringLiteral("usernameField"))->lineEdit(),
-                     QStringLiteral("admin"));
-    QLineEdit* password = login->findChild<FormField*>(QStringLiteral("passwordField"))->lineEdit();
-    QTest::keyClicks(password, QStringLiteral("demo1234"));
-    QTest::keyClick(password, Qt::Key_Return);
-
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MasterAppScreen*>(navigator->top()), 10000);
+    SignedInWindow app(m_server.baseUrl(), QStringLiteral("admin"));
+    QWidget& window = app.window();
+    Navigator* navigator = app.navigator;
+    QVERIFY(app.signedIn());
     auto* master = static_cast<MasterAppScreen*>(navigator->top());
     QCOMPARE(navigator->depth(), 1);
     QVERIFY(!waitFor(base_service::getToken()).isEmpty());
@@ -122,7 +58,7 @@ void TestAccountFlow::signInSeeAccountSignOut() {
     QTRY_VERIFY(waitFor(base_service::getToken()).isEmpty());
     QCOMPARE(waitFor(base_service::getRestaurantId()), qint64(0));
     QVERIFY(!waitFor(base_service::getUser()));
-    QVERIFY(!store->integer(QStringLiteral("userId")));
+    QVERIFY(!app.preferences().integer(QStringLiteral("userId")));
 }
 
 MESTIVA_TEST_MAIN(TestAccountFlow)

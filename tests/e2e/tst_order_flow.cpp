@@ -6,6 +6,7 @@
 #include "platform/settings_preferences.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
+#include "providers/user_provider.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "support/screenshot.h"
@@ -194,7 +195,9 @@ private slots:
         OrderTab tab(m_server.baseUrl(), QStringLiteral("agent"));
         QVERIFY(tab.openTab());
         QTRY_VERIFY_WITH_TIMEOUT(tab.listShown(), 15000);
-        QTest::qWait(300);
+        // The role comes with the user's own answer: the filter follows it.
+        QTRY_VERIFY(userProvider().state().hasData() && userProvider().state().data() &&
+                    userProvider().state().data()->role == QStringLiteral("agent"));
         QVERIFY(!tab.screen()->findChild<QToolButton*>(QStringLiteral("filterButton"))->isVisible());
     }
 

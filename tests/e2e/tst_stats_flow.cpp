@@ -7,6 +7,7 @@
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "providers/transaction_provider.h"
+#include "providers/user_provider.h"
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "support/fake_save_file_dialog.h"
@@ -113,7 +114,9 @@ private slots:
     void agentSeesOnlyToday() {
         StatsTab tab(m_server.baseUrl(), QStringLiteral("agent"));
         QVERIFY(tab.openTab());
-        QTest::qWait(300);
+        // The role comes with the user's own answer: the filter follows it.
+        QTRY_VERIFY(userProvider().state().hasData() && userProvider().state().data() &&
+                    userProvider().state().data()->role == QStringLiteral("agent"));
         QVERIFY(!tab.button("filterButton")->isVisible());
         QCOMPARE(tab.screen()->period(), StatsPeriod::ofDay(QDate::currentDate()));
     }

@@ -11,6 +11,14 @@
 
 namespace testing {
 
+// Runs the layouts and paints a resize or a hidden bar asked for, so that a grab shows them.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 inline void screenshot(QWidget* window, const QString& name) {
     const QString dir = qEnvironmentVariable("MESTIVA_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
@@ -18,13 +26,13 @@ inline void screenshot(QWidget* window, const QString& name) {
     const QSize size = window->size();
     // A passing message bar would hide what the picture is for.
     for (QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("snackBar"))) bar->hide();
-    QTest::qWait(200);  // let pending layouts and paints settle
+    settle();
     window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     window->resize(constants::kMinWindowWidth, constants::kMinWindowHeight);
-    QTest::qWait(200);
+    settle();
     window->grab().save(QDir(dir).filePath(name + QStringLiteral("-small.png")));
     window->resize(size);
-    QTest::qWait(100);
+    settle();
 }
 
 }  // namespace testing
