@@ -16,9 +16,9 @@
 #include "services/session_store.h"
 #include "support/receipt_platform_fakes.h"
 #include "views/constants.h"
-#include "views/receipt/receipt_actions.h"
-#include "views/receipt/receipt_content.h"
-#include "views/receipt/receipt_layout.h"
+#include "views/orders/receipt_actions.h"
+#include "views/orders/receipt_content.h"
+#include "views/orders/receipt_layout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,6 +3,7 @@
 #include "core/json_reader.h"
 #include "models/shared_record.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -22,3 +23,6 @@ struct Vehicule {
 
     static Vehicule fromJson(json::Element value);
 };
+
+// Screens hand a picked vehicle back through a QVariant.
+Q_DECLARE_METATYPE(Vehicule)

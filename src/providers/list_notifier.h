@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/api_response.h"
+#include "models/error_texts.h"
 #include "providers/notifier.h"
 #include "providers/remote_state.h"
-#include "services/error_texts.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

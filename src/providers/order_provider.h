@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/order.h"
+#include "models/order_item.h"
 #include "providers/list_notifier.h"
 #include "providers/order_index.h"
 
@@ -25,6 +26,22 @@ public:
     bool patchOrder(const Order& order);
 
     [[nodiscard]] static Loader defaultLoader();
+
+    // Actions. Each sends its request and brings the list up to date; the caller shows the outcome.
+    // A status change puts the confirmed status on `shown` at once and reloads behind it; a write
+    // whose answer never came reloads all the same, since it may have been recorded.
+    QCoro::Task<ApiResponse<Order>> changeStatut(Order shown, QString statut);
+    QCoro::Task<ApiResponse<Order>> changeStatutWithReturn(Order shown, QStringList returnedSeats);
+    // A saved order reloads the list behind it. An unconfirmed one is left to the form, which
+    // awaits the reload to look for it.
+    QCoro::Task<ApiResponse<Order>> saveBusOrder(QString note, QList<OrderItem> items, qint64 vehiculeId,
+                                                 qint64 routeId, QString collectorName, double total);
+    QCoro::Task<ApiResponse<Order>> saveIndividualOrder(QString deliveryPlace, qint64 addressId, QString note,
+                                                        QList<OrderItem> items, QString customerName,
+                                                        QString customerPhone, double total);
+
+private:
+    ApiResponse<Order> _settleStatut(ApiResponse<Order> response, Order shown, const QString& statut);
 };
 
 [[nodiscard]] OrderNotifier& orderProvider();

@@ -4,6 +4,7 @@
 #include "services/idle_abort.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -27,4 +28,26 @@ QNetworkReply* downloadPicture(const QUrl& url, qint64 largestFile) {
                          if (received > largestFile || total > largestFile) reply->abort();
                      });
     return reply;
+}
+
+QUrl pictureUrl(const QString& path) {
+    return QUrl(apiBaseUrl() + path);
+}
+
+QCoro::Task<QByteArray> fetchPicture(QString path, qint64 largestFile) {
+    ApiClient* client = ApiClient::currentOrNull();
+    if (!client) co_return QByteArray();
+    // Pictures are public: no header goes with the request.
+    HttpRequest request{"GET", path, {}, std::nullopt};
+    request.timeout = client->imageTimeout();
+    request.largestBody = largestFile;
+    const HttpExchange exchange = co_await client->send(std::move(request));
+    const std::optional<HttpAnswer>& answer = exchange.answer;
+    if (!answer) {
+        qDebug().noquote() << QStringLiteral("Erreur de chargement du logo : aucune réponse complète de ") +
+                                  apiBaseUrl() + path;
+        co_return QByteArray();
+    }
+    if (answer->status != 200) co_return QByteArray();
+    co_return answer->body;
 }

@@ -12,6 +12,9 @@ public:
     QCoro::Task<> getAllCategories() { return load(); }
 
     [[nodiscard]] static Loader defaultLoader();
+
+    // Records a category; the list reloads after it, and after a write whose answer never came.
+    QCoro::Task<ApiResponse<ProductCategorie>> saveCategory(QString name, QString description);
 };
 
 [[nodiscard]] ProdutCategoryNotifier& productCategoryProvider();

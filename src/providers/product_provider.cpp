@@ -1,12 +1,25 @@
 #include "providers/product_provider.h"
 
+#include "models/error_texts.h"
 #include "providers/provider_container.h"
 #include "services/product/product_service.h"
+
+#include <QPointer>
 
 ProductNotifier::ProductNotifier(Loader loader) : ListNotifier(std::move(loader)) {}
 
 ProductNotifier::Loader ProductNotifier::defaultLoader() {
     return &product_service::getProducts;
+}
+
+QCoro::Task<ApiResponse<Product>> ProductNotifier::saveProduct(qint64 categoryId, QString name,
+                                                               QString description, QString type,
+                                                               double price, double stock) {
+    QPointer<ProductNotifier> self(this);
+    auto response = co_await product_service::creatProduct(
+        categoryId, std::move(name), std::move(description), std::move(type), price, stock);
+    if (self && (!response.error || errors::isUnconfirmed(response.error))) getAllProducts();
+    co_return response;
 }
 
 ProductNotifier& productProvider() {

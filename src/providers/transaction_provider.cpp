@@ -1,13 +1,30 @@
 #include "providers/transaction_provider.h"
 
+#include "models/error_texts.h"
+#include "providers/product_provider.h"
 #include "providers/provider_container.h"
 #include "services/transaction/transaction_service.h"
+
+#include <QPointer>
 
 TransactionNotifier::TransactionNotifier(Loader loader)
     : ListNotifier(std::move(loader), &TransactionIndex::build) {}
 
 TransactionNotifier::Loader TransactionNotifier::defaultLoader() {
     return &transaction_service::getTransactions;
+}
+
+QCoro::Task<ApiResponse<Transaction>> TransactionNotifier::savePurchase(QList<PurchaseLine> lines,
+                                                                        double totalAmount, double paidAmount,
+                                                                        double discount) {
+    QPointer<TransactionNotifier> self(this);
+    auto response =
+        co_await transaction_service::creatTransaction(std::move(lines), totalAmount, paidAmount, discount);
+    if (self && (!response.error || errors::isUnconfirmed(response.error))) {
+        getAllTransactions();
+        productProvider().getAllProducts();
+    }
+    co_return response;
 }
 
 TransactionNotifier& transactionProvider() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/purchase_line.h"
 #include "models/transaction.h"
 #include "providers/list_notifier.h"
 #include "providers/transaction_index.h"
@@ -19,6 +20,11 @@ public:
     QCoro::Task<> getAllTransactions() { return load(); }
 
     [[nodiscard]] static Loader defaultLoader();
+
+    // Records a purchase. The purchases and the products (their stock has changed) reload after it,
+    // and after a write whose answer never came, since it may have been recorded.
+    QCoro::Task<ApiResponse<Transaction>> savePurchase(QList<PurchaseLine> lines, double totalAmount,
+                                                       double paidAmount, double discount);
 };
 
 [[nodiscard]] TransactionNotifier& transactionProvider();

@@ -1,8 +1,9 @@
 #include "providers/user_provider.h"
 
+#include "models/error_texts.h"
 #include "providers/provider_container.h"
+#include "services/auth_service.h"
 #include "services/base_service.h"
-#include "services/error_texts.h"
 #include "services/user/user_service.h"
 
 #include <QPointer>
@@ -87,6 +88,27 @@ QCoro::Task<> UserNotifier::logoutUser() {
     QPointer<Notifier> self(this);
     co_await base_service::logout();
     if (self) setState(State::fromData(std::nullopt));
+}
+
+QCoro::Task<> UserNotifier::signIn(User user, QString token) {
+    setUser(user);
+    // Only the values copied here are needed: the holder may go meanwhile.
+    co_await base_service::setToken(std::move(token));
+    co_await base_service::setUserId(user.id.value_or(0));
+    co_await base_service::setRestaurantId(user.restaurant ? user.restaurant->id.value_or(0) : 0);
+    co_await base_service::setUser(QString::fromStdString(user.toJson().dump()));
+}
+
+QCoro::Task<ApiResponse<std::monostate>> UserNotifier::signOut() {
+    QPointer<UserNotifier> self(this);
+    auto response = co_await auth_service::logoutUser();
+    if (self && !response.error) logoutUser();
+    co_return response;
+}
+
+QCoro::Task<ApiResponse<std::monostate>> UserNotifier::changePassword(QString current, QString newPassword,
+                                                                      QString confirmation) {
+    return user_service::changePassword(std::move(current), std::move(newPassword), std::move(confirmation));
 }
 
 void UserNotifier::setState(State state) {

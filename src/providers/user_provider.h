@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/api_response.h"
 #include "models/user.h"
 #include "providers/notifier.h"
 #include "providers/remote_state.h"
@@ -8,6 +9,7 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 
 // The signed-in user. On creation it shows the user stored at sign-in, then asks the backend and
 // settles on what the backend said. A refresh that fails keeps the user already known, unless the
@@ -29,6 +31,14 @@ public:
     void setUser(User user);
     // Clears the session store, then publishes no user. The backend is not told.
     QCoro::Task<> logoutUser();
+
+    // Actions.
+    // Publishes the user just signed in and stores the session; completes once it is stored.
+    QCoro::Task<> signIn(User user, QString token);
+    // Tells the backend the session ends; once it agrees, clears the session as logoutUser does.
+    QCoro::Task<ApiResponse<std::monostate>> signOut();
+    QCoro::Task<ApiResponse<std::monostate>> changePassword(QString current, QString newPassword,
+                                                            QString confirmation);
 
 private:
     QCoro::Task<> build();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/api_response.h"
+#include "models/error_texts.h"
 #include "services/answer_body.h"
 #include "services/api_client.h"
 #include "services/base_service.h"
-#include "services/error_texts.h"
 
 #include <QList>
 #include <QString>

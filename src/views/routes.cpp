@@ -56,6 +56,10 @@ QWidget* companiesScreen() {
     return new CompaniesScreen(QStringLiteral("Compagnies"), CompaniesScreen::Mode::Browse);
 }
 
+QWidget* vehiculePickerScreen(const QString& title) {
+    return new CompaniesScreen(title, CompaniesScreen::Mode::Select);
+}
+
 QWidget* productsScreen() {
     return new ProductsScreen;
 }

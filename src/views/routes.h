@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -22,6 +23,8 @@ namespace routes {
 [[nodiscard]] QWidget* persoCmdScreen();
 [[nodiscard]] QWidget* addPurchaseScreen();
 [[nodiscard]] QWidget* companiesScreen();
+// The companies to pick a vehicle from: the screen is popped with the Vehicule picked.
+[[nodiscard]] QWidget* vehiculePickerScreen(const QString& title);
 [[nodiscard]] QWidget* productsScreen();
 [[nodiscard]] QWidget* transactionsScreen();
 // The details of the order with that id (0 for an order without id).

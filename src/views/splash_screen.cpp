@@ -1,7 +1,7 @@
 #include "views/splash_screen.h"
 
 #include "platform/clock.h"
-#include "services/base_service.h"
+#include "providers/session.h"
 #include "views/components/connectivity_banner.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -65,12 +65,12 @@ void SplashScreen::showEvent(QShowEvent* event) {
 
 QCoro::Task<> SplashScreen::_loadUserInfo() {
     QPointer<SplashScreen> self(this);
-    const QString token = co_await base_service::getToken();
+    const bool signedIn = co_await session::hasStoredToken();
     if (!self) {
         co_return;
     }
     if (Navigator* navigator = Navigator::of(self)) {
-        navigator->replaceAll(token.isEmpty() ? routes::loginScreen() : routes::masterAppScreen());
+        navigator->replaceAll(signedIn ? routes::masterAppScreen() : routes::loginScreen());
     }
 }
 

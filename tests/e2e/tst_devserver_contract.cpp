@@ -1,11 +1,11 @@
 // The application's own request functions and readers against the reference backend.
 #include "devserver/devserver_process.h"
+#include "models/error_texts.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
 #include "services/base_service.h"
-#include "services/error_texts.h"
 #include "services/menu/menu_service.h"
 #include "services/order_service.h"
 #include "services/product/product_category_service.h"

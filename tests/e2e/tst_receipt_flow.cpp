@@ -17,7 +17,7 @@
 #include "test_registry.h"
 #include "views/navigator.h"
 #include "views/orders/commande_bus_detail_screen.h"
-#include "views/receipt/receipt_content.h"
+#include "views/orders/receipt_content.h"
 
 #include <QDir>
 #include <QFile>

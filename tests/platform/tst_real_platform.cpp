@@ -13,7 +13,7 @@
 #include "providers/connectivity_provider.h"
 #include "services/session_store.h"
 #include "support/wait_for.h"
-#include "views/receipt/receipt_actions.h"
+#include "views/orders/receipt_actions.h"
 #include "views/stock/transactions_screen.h"
 
 #include <QClipboard>

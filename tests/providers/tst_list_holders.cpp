@@ -1,3 +1,4 @@
+#include "models/error_texts.h"
 #include "providers/address_provider.h"
 #include "providers/company_provider.h"
 #include "providers/menu_categorie_provider.h"
@@ -7,7 +8,6 @@
 #include "providers/provider_container.h"
 #include "providers/route_provider.h"
 #include "providers/transaction_provider.h"
-#include "services/error_texts.h"
 #include "support/test_backend.h"
 #include "test_registry.h"
 

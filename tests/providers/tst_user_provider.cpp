@@ -1,7 +1,7 @@
+#include "models/error_texts.h"
 #include "providers/provider_container.h"
 #include "providers/user_provider.h"
 #include "services/base_service.h"
-#include "services/error_texts.h"
 #include "support/printers.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"

@@ -1,5 +1,5 @@
+#include "models/error_texts.h"
 #include "services/auth_service.h"
-#include "services/error_texts.h"
 #include "services/user/user_service.h"
 #include "services/utilities/send_mail_service.h"
 #include "support/printers.h"

@@ -1,5 +1,5 @@
+#include "models/error_texts.h"
 #include "services/auth_service.h"
-#include "services/error_texts.h"
 #include "services/menu/menu_service.h"
 #include "services/order_service.h"
 #include "services/product/product_category_service.h"

@@ -1,4 +1,4 @@
-#include "services/error_texts.h"
+#include "models/error_texts.h"
 #include "services/order_service.h"
 #include "support/printers.h"
 #include "support/test_backend.h"

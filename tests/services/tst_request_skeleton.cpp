@@ -1,6 +1,6 @@
+#include "models/error_texts.h"
 #include "services/api_request.h"
 #include "services/auth_service.h"
-#include "services/error_texts.h"
 #include "services/order_service.h"
 #include "services/user/user_service.h"
 #include "services/utilities/route_service.h"

@@ -1,4 +1,4 @@
-#include "services/error_texts.h"
+#include "models/error_texts.h"
 #include "services/product/product_category_service.h"
 #include "services/product/product_service.h"
 #include "services/transaction/transaction_service.h"

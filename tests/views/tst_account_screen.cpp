@@ -6,9 +6,9 @@
 
 #include "api_config.h"
 #include "app_version.h"
+#include "models/error_texts.h"
 #include "providers/user_provider.h"
 #include "services/base_service.h"
-#include "services/error_texts.h"
 #include "support/printers.h"
 #include "support/wait_for.h"
 #include "third_party.h"

@@ -1,8 +1,8 @@
 #include "test_registry.h"
 #include "views/stock_fixture.h"
 
+#include "models/error_texts.h"
 #include "platform/draft_store.h"
-#include "services/error_texts.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/primary_button.h"
 #include "views/components/toggle_switch.h"

@@ -1,7 +1,7 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
-#include "services/error_texts.h"
+#include "models/error_texts.h"
 #include "support/fake_clock.h"
 #include "support/wait_for.h"
 #include "views/components/choice_chip.h"

@@ -1,7 +1,7 @@
 #include "test_registry.h"
 #include "views/order_taking_harness.h"
 
-#include "services/error_texts.h"
+#include "models/error_texts.h"
 #include "views/companies/companies_screen.h"
 #include "views/components/pull_to_refresh.h"
 

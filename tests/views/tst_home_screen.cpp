@@ -1,7 +1,7 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
-#include "services/error_texts.h"
+#include "models/error_texts.h"
 #include "support/fake_clock.h"
 #include "views/components/card.h"
 #include "views/components/menu_item.h"

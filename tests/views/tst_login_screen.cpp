@@ -1,9 +1,9 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
+#include "models/error_texts.h"
 #include "providers/user_provider.h"
 #include "services/base_service.h"
-#include "services/error_texts.h"
 #include "support/wait_for.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/login_screen.h"

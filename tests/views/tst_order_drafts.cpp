@@ -1,8 +1,8 @@
 #include "test_registry.h"
 #include "views/order_taking_harness.h"
 
+#include "models/error_texts.h"
 #include "platform/draft_store.h"
-#include "services/error_texts.h"
 #include "views/companies/companies_screen.h"
 #include "views/components/draft_keeper.h"
 #include "views/order_taking/bus_cmd_screen.h"

@@ -10,8 +10,8 @@
 #include "support/wait_for.h"
 #include "views/navigator.h"
 #include "views/orders/commande_bus_detail_screen.h"
-#include "views/receipt/receipt_actions.h"
-#include "views/receipt/receipt_content.h"
+#include "views/orders/receipt_actions.h"
+#include "views/orders/receipt_content.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "test_registry.h"
 #include "views/account_screens_harness.h"
 
-#include "services/error_texts.h"
+#include "models/error_texts.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/login_screen.h"
 #include "views/auth/register_screen.h"

@@ -1,9 +1,9 @@
 #include "test_registry.h"
 #include "views/stock_fixture.h"
 
+#include "models/error_texts.h"
 #include "platform/draft_store.h"
 #include "providers/product_category_provider.h"
-#include "services/error_texts.h"
 #include "views/stock/ajout_produit_service_screen.h"
 #include "views/stock/category_product_screen.h"
 #include "views/stock/product_grid.h"

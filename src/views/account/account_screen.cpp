@@ -1,7 +1,7 @@
 #include "views/account/account_screen.h"
 
+#include "providers/picture_download.h"
 #include "providers/user_provider.h"
-#include "services/api_client.h"
 #include "views/account/about_screen.h"
 #include "views/account/circle_logo.h"
 #include "views/account/sign_out.h"
@@ -177,7 +177,7 @@ void AccountScreen::showUser() {
 
     const std::optional<User>& user = state.data();
     const bool hasLogo = user && user->restaurant && user->restaurant->logo;
-    const QUrl logoUrl = hasLogo ? QUrl(apiBaseUrl() + *user->restaurant->logo) : QUrl();
+    const QUrl logoUrl = hasLogo ? pictureUrl(*user->restaurant->logo) : QUrl();
     if (!hasLogo) {
         _restaurantLogo->setUrl(QUrl());
         _picture->setCurrentIndex(0);

@@ -1,7 +1,6 @@
 #include "views/account/change_password_screen.h"
 
 #include "providers/user_provider.h"
-#include "services/user/user_service.h"
 #include "views/account/sign_out.h"
 #include "views/components/choice_dialog.h"
 #include "views/components/form_field.h"
@@ -106,7 +105,7 @@ QCoro::Task<> ChangePasswordScreen::_confirmLogout() {
 QCoro::Task<> ChangePasswordScreen::_changeUserPassword() {
     QPointer<ChangePasswordScreen> self(this);
     setBusy(true);
-    const auto response = co_await user_service::changePassword(
+    const auto response = co_await userProvider().changePassword(
         _current->text().trimmed(), _newPassword->text().trimmed(), _confirmation->text().trimmed());
     if (!self) co_return;
     if (response.error) {

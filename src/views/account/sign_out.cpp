@@ -1,7 +1,6 @@
 #include "views/account/sign_out.h"
 
 #include "providers/user_provider.h"
-#include "services/auth_service.h"
 #include "views/components/snack_bar.h"
 #include "views/constants.h"
 #include "views/navigator.h"
@@ -25,12 +24,11 @@ QCoro::Task<> Window::endSession() const {
 }
 
 QCoro::Task<> signOut(Window window, bool endOnUnauthenticated) {
-    const auto response = co_await auth_service::logoutUser();
+    const auto response = co_await userProvider().signOut();
     if (!response.error) {
         window.showBar(
             simpleSnackBarMethod(response.message.value_or(QStringLiteral("Vous êtes déconnecté.")),
                                  constants::kBlack, constants::kGreen));
-        userProvider().logoutUser();
         if (window.m_navigator) window.m_navigator->replaceAll(routes::loginScreen());
         co_return;
     }

@@ -1,7 +1,7 @@
 #include "views/account/user_info_screen.h"
 
+#include "models/error_texts.h"
 #include "providers/user_provider.h"
-#include "services/error_texts.h"
 #include "views/account/change_password_screen.h"
 #include "views/account/sign_out.h"
 #include "views/components/bar_buttons.h"

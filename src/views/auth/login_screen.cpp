@@ -1,9 +1,8 @@
 #include "views/auth/login_screen.h"
 
+#include "models/error_texts.h"
+#include "providers/session.h"
 #include "providers/user_provider.h"
-#include "services/auth_service.h"
-#include "services/base_service.h"
-#include "services/error_texts.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/register_screen.h"
 #include "views/components/form_field.h"
@@ -131,7 +130,7 @@ QCoro::Task<> LoginScreen::_loginUser() {
     QPointer<LoginScreen> self(this);
     setBusy(true);
     const ApiResponse<User> response =
-        co_await auth_service::login(_username->text().trimmed(), _password->text().trimmed());
+        co_await session::login(_username->text().trimmed(), _password->text().trimmed());
     if (!self) co_return;
 
     if (response.error || !response.data) {
@@ -150,7 +149,6 @@ QCoro::Task<> LoginScreen::_loginUser() {
     }
 
     _token = response.token.value_or(QString());
-    userProvider().setUser(user);
     _saveAndRedirectToHome(user);
     showSuccess(this, greeting(user));
     setBusy(false);
@@ -160,10 +158,7 @@ QCoro::Task<> LoginScreen::_saveAndRedirectToHome(User user) {
     QPointer<LoginScreen> self(this);
     const QString token = std::exchange(_token, QString());
     // The storing goes on even if the screen is closed meanwhile: it only needs the values copied here.
-    co_await base_service::setToken(token);
-    co_await base_service::setUserId(user.id.value_or(0));
-    co_await base_service::setRestaurantId(user.restaurant ? user.restaurant->id.value_or(0) : 0);
-    co_await base_service::setUser(QString::fromStdString(user.toJson().dump()));
+    co_await userProvider().signIn(std::move(user), token);
     if (!self) co_return;
     if (auto* navigator = Navigator::of(this)) navigator->replaceAll(routes::masterAppScreen());
 }

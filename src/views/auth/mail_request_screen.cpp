@@ -1,6 +1,6 @@
 #include "views/auth/mail_request_screen.h"
 
-#include "services/utilities/send_mail_service.h"
+#include "providers/session.h"
 #include "views/components/form_field.h"
 #include "views/components/primary_button.h"
 #include "views/components/screen_frame.h"
@@ -67,7 +67,7 @@ void MailRequestScreen::setBusy(bool busy) {
 QCoro::Task<> MailRequestScreen::_sendMailInfo() {
     QPointer<MailRequestScreen> self(this);
     setBusy(true);
-    const auto response = co_await send_mail_service::sendMailRegistForgot(requestText());
+    const auto response = co_await session::sendMailRequest(requestText());
     if (!self) co_return;
     setBusy(false);
     if (response.error) {

@@ -7,9 +7,9 @@
 #include "views/components/progress_indicator.h"
 #include "views/components/pull_to_refresh.h"
 #include "views/components/screen_frame.h"
+#include "views/components/vehicule_text.h"
 #include "views/constants.h"
 #include "views/navigator.h"
-#include "views/order_taking/order_lines.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -68,11 +68,11 @@ public:
         layout->addWidget(iconLabel(QStringLiteral("directions_car"), constants::kDarkGrey, 24));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* registration = text(order_lines::registrationText(vehicule), 14, 600, constants::kBlack);
+        auto* registration = text(vehicule_text::registrationText(vehicule), 14, 600, constants::kBlack);
         registration->setObjectName(QStringLiteral("registration"));
-        auto* detail =
-            text(order_lines::modelText(vehicule) + QStringLiteral(" - ") + order_lines::typeText(vehicule),
-                 13, 400, constants::kDarkGrey);
+        auto* detail = text(
+            vehicule_text::modelText(vehicule) + QStringLiteral(" - ") + vehicule_text::typeText(vehicule),
+            13, 400, constants::kDarkGrey);
         detail->setObjectName(QStringLiteral("detail"));
         texts->addWidget(registration);
         texts->addWidget(detail);

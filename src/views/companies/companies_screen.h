@@ -65,5 +65,3 @@ private:
     QVBoxLayout* _cards = nullptr;
     // F5 where the list (and its own F5) is not shown: the error and empty pages.
 };
-
-Q_DECLARE_METATYPE(Vehicule)

@@ -1,21 +1,22 @@
 #include "views/order_taking/bus_cmd_screen.h"
 
+#include "models/error_texts.h"
 #include "models/order_status.h"
 #include "providers/menu_categorie_provider.h"
+#include "providers/order_provider.h"
 #include "providers/route_provider.h"
-#include "services/error_texts.h"
-#include "services/order_service.h"
-#include "views/companies/companies_screen.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
 #include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
+#include "views/components/vehicule_text.h"
 #include "views/components/wheel_guard.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/order_taking/menu_chip_group.h"
 #include "views/order_taking/order_lines.h"
+#include "views/routes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -193,15 +194,14 @@ QCoro::Task<> BusCmdScreen::_selectVehicule() {
     if (!navigator || _picking) co_return;
     _picking = true;
     QPointer<BusCmdScreen> self(this);
-    const QVariant result =
-        co_await navigator->push(new CompaniesScreen(kPickerTitle, CompaniesScreen::Mode::Select));
+    const QVariant result = co_await navigator->push(routes::vehiculePickerScreen(kPickerTitle));
     if (!self) co_return;
     _picking = false;
     if (result.canConvert<Vehicule>()) {
         const auto vehicule = result.value<Vehicule>();
         if (vehicule.id) {
             _selectedVehiculeId = *vehicule.id;
-            _vehicule->setText(order_lines::vehiculeText(vehicule));
+            _vehicule->setText(vehicule_text::vehiculeText(vehicule));
             draftChanged();
             _collector->lineEdit()->setFocus(Qt::OtherFocusReason);
             co_return;
@@ -256,7 +256,7 @@ QCoro::Task<> BusCmdScreen::saveOrder() {
     QPointer<OrderForm> self(this);
     SentSave sent = beginSave({.type = order_type::kBus, .vehiculeId = _selectedVehiculeId});
     const QList<OrderItem> lines = sent.order.lines;
-    const auto response = co_await order_service::creatBusOrder(
+    const auto response = co_await orderProvider().saveBusOrder(
         sent.notes, lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
         order_lines::moneyValue(order_lines::total(lines)));
     const bool unconfirmed = errors::isUnconfirmed(response.error);

@@ -326,8 +326,6 @@ QCoro::Task<> OrderForm::settleSave(QPointer<OrderForm> form, SentSave sent, Api
     if (!response.error) {
         if (sent.host)
             showSuccess(sent.host, response.message.value_or(QStringLiteral("Commande enregistrée.")));
-        // In the background: the holder outlives the form, and the order is confirmed already.
-        orderProvider().reconcile();
         _recorded(form, sent);
         co_return;
     }

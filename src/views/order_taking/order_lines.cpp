@@ -69,21 +69,4 @@ QList<Addresse> addressSuggestions(const QList<Addresse>& addresses, const QStri
     return found;
 }
 
-QString registrationText(const Vehicule& vehicule) {
-    return vehicule.registrationNo.value_or(QStringLiteral("Immatriculation inconnue"));
-}
-
-QString modelText(const Vehicule& vehicule) {
-    return vehicule.model.value_or(QStringLiteral("Modèle inconnu"));
-}
-
-QString typeText(const Vehicule& vehicule) {
-    return vehicule.type.value_or(QStringLiteral("Type inconnu"));
-}
-
-QString vehiculeText(const Vehicule& vehicule) {
-    return typeText(vehicule) + QStringLiteral(" - ") + registrationText(vehicule) + QStringLiteral(" - ") +
-           modelText(vehicule);
-}
-
 }  // namespace order_lines

@@ -4,7 +4,6 @@
 #include "models/addresse.h"
 #include "models/bus_route.h"
 #include "models/order_item.h"
-#include "models/vehicule.h"
 
 #include <QList>
 #include <QString>
@@ -30,11 +29,5 @@ namespace order_lines {
 
 // The known addresses whose text contains `typed`, ignoring case, in list order; none for "".
 [[nodiscard]] QList<Addresse> addressSuggestions(const QList<Addresse>& addresses, const QString& typed);
-
-// "type - registration - model", with the companies screen's words for missing parts.
-[[nodiscard]] QString vehiculeText(const Vehicule& vehicule);
-[[nodiscard]] QString registrationText(const Vehicule& vehicule);
-[[nodiscard]] QString modelText(const Vehicule& vehicule);
-[[nodiscard]] QString typeText(const Vehicule& vehicule);
 
 }  // namespace order_lines

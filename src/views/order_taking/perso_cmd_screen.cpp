@@ -1,10 +1,10 @@
 #include "views/order_taking/perso_cmd_screen.h"
 
+#include "models/error_texts.h"
 #include "models/order_status.h"
 #include "providers/address_provider.h"
 #include "providers/menu_categorie_provider.h"
-#include "services/error_texts.h"
-#include "services/order_service.h"
+#include "providers/order_provider.h"
 #include "views/components/form_field.h"
 #include "views/components/list_pages.h"
 #include "views/components/progress_indicator.h"
@@ -273,7 +273,7 @@ QCoro::Task<> PersoCmdScreen::saveOrder() {
     SentSave sent = beginSave(
         {.type = order_type::kPersonal, .customerName = _name->text(), .customerPhone = _phone->text()});
     const QList<OrderItem> lines = sent.order.lines;
-    const auto response = co_await order_service::creatIndividualOrder(
+    const auto response = co_await orderProvider().saveIndividualOrder(
         _placeText(), selectedAddressId(), sent.notes, lines, sent.order.customerName,
         sent.order.customerPhone, order_lines::moneyValue(order_lines::total(lines)));
     const bool unconfirmed = errors::isUnconfirmed(response.error);

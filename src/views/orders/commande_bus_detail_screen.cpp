@@ -15,7 +15,7 @@
 #include "views/components/shortcuts.h"
 #include "views/components/wide_window.h"
 #include "views/constants.h"
-#include "views/receipt/receipt_actions.h"
+#include "views/orders/receipt_actions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,8 +4,6 @@
 #include "platform/clock.h"
 #include "providers/order_provider.h"
 #include "providers/user_provider.h"
-#include "services/error_texts.h"
-#include "services/order_service.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/bottom_sheet.h"
 #include "views/components/choice_chip.h"
@@ -309,26 +307,15 @@ void CommandesScreen::_setInFlight(const Order& order, bool inFlight) {
     _list->viewport()->update();
 }
 
-// After a status request: on success the order takes the status the backend confirmed at once
-// (the card moves with the green bar), then the list is reloaded behind it and, should it tell
-// otherwise, it wins. On failure the red bar. It goes on when the screen is closed meanwhile (tab
-// change, Esc): the bars show through the window. Returns whether it succeeded.
-bool CommandesScreen::_settle(ApiResponse<Order> response, Order shown, const QString& statut,
-                              QPointer<QWidget> window) {
+// After a status change: the holder has moved the card already and reloads the list behind it; here
+// the green or red bar. It goes on when the screen is closed meanwhile (tab change, Esc): the bars
+// show through the window. Returns whether it succeeded.
+bool CommandesScreen::_settle(const ApiResponse<Order>& response, QPointer<QWidget> window) {
     if (response.error) {
         if (window) showError(window, *response.error);
-        // The new status may have been recorded: the list tells.
-        if (errors::isUnconfirmed(response.error)) orderProvider().reconcile();
         return false;
     }
-    const Order* confirmed = response.data ? &*response.data : nullptr;
-    shown.statut = confirmed && confirmed->statut ? confirmed->statut : std::optional<QString>(statut);
-    // The seats as recorded, when the answer carries the order's lines.
-    if (confirmed && confirmed->orderItems && !confirmed->orderItems->isEmpty())
-        shown.orderItems = confirmed->orderItems;
-    orderProvider().patchOrder(shown);
     if (window) showSuccess(window, response.message.value_or(kDefaultSuccess));
-    orderProvider().reconcile();
     return true;
 }
 
@@ -337,12 +324,12 @@ QCoro::Task<> CommandesScreen::updateOrderStatut(QString statut, Order order) {
     const QPointer<QWidget> window = this->window();
     _setBusy(true);
     _setInFlight(order, true);
-    auto response = co_await order_service::changeOrderStatut(order.id.value_or(0), statut);
+    const auto response = co_await orderProvider().changeStatut(order, statut);
     if (self) {
         _setInFlight(order, false);
         _setBusy(false);
     }
-    _settle(std::move(response), std::move(order), statut, window);
+    _settle(response, window);
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
@@ -352,13 +339,12 @@ QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
     _setBusy(true);
     _setInFlight(order, true);
     const QStringList seats = ReturnedSeatsSheet::returnedSeats(_returnedSeatsText);
-    auto response = co_await order_service::changeOrderStatutWithReturn(order.id.value_or(0), seats);
+    const auto response = co_await orderProvider().changeStatutWithReturn(order, seats);
     if (self) {
         _setInFlight(order, false);
         _setBusy(false);
     }
-    const bool done =
-        _settle(std::move(response), std::move(order), QString(order_status::kDelivered), window);
+    const bool done = _settle(response, window);
     if (done && sheet) closeBottomSheet(sheet);
 }
 

@@ -50,8 +50,7 @@ private:
     QCoro::Task<> updateOrderStatut(QString statut, Order order);
     QCoro::Task<> updateOrderStatutWithReturn(Order order);
     void _setInFlight(const Order& order, bool inFlight);
-    static bool _settle(ApiResponse<Order> response, Order shown, const QString& statut,
-                        QPointer<QWidget> window);
+    static bool _settle(const ApiResponse<Order>& response, QPointer<QWidget> window);
 
     // Screen state.
     QString _selectedStatus = QStringLiteral("En attente");

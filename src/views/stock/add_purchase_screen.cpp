@@ -5,8 +5,6 @@
 #include "platform/draft_store.h"
 #include "providers/product_provider.h"
 #include "providers/transaction_provider.h"
-#include "services/error_texts.h"
-#include "services/transaction/transaction_service.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/icons.h"
@@ -689,19 +687,12 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
     const double discountAmount = discount.toDouble();
     _setSaving(true);
     auto response =
-        co_await transaction_service::creatTransaction(lines, totalAmount, paidAmount, discountAmount);
+        co_await transactionProvider().savePurchase(lines, totalAmount, paidAmount, discountAmount);
     if (response.error) {
         if (window) showError(window, *response.error);
-        if (errors::isUnconfirmed(response.error)) {
-            transactionProvider().getAllTransactions();
-            productProvider().getAllProducts();
-        }
         if (self) _setSaving(false);
         co_return;
     }
-    transactionProvider().getAllTransactions();
-    // The stock of the bought products has changed.
-    productProvider().getAllProducts();
     if (window) showSuccess(window, response.message.value_or(QStringLiteral("Achat enregistré.")));
     if (!self) {
         if (draftStore) draftStore->remove(draftForm);

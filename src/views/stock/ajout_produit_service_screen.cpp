@@ -3,8 +3,6 @@
 #include "core/json_reader.h"
 #include "core/number_text.h"
 #include "providers/product_provider.h"
-#include "services/error_texts.h"
-#include "services/product/product_service.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
 #include "views/components/icons.h"
@@ -313,14 +311,12 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
     const QString draftForm = _draft->form();
     _setSaving(true);
     auto response =
-        co_await product_service::creatProduct(_categoryId, name, description, _typeCode, price, stock);
+        co_await productProvider().saveProduct(_categoryId, name, description, _typeCode, price, stock);
     if (response.error) {
         if (window) showError(window, *response.error);
-        if (errors::isUnconfirmed(response.error)) productProvider().getAllProducts();
         if (self) _setSaving(false);
         co_return;
     }
-    productProvider().getAllProducts();
     if (window) showSuccess(window, response.message.value_or(QStringLiteral("Produit enregistré.")));
     if (!self) {
         if (draftStore) draftStore->remove(draftForm);

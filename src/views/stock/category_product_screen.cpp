@@ -1,9 +1,8 @@
 #include "views/stock/category_product_screen.h"
 
+#include "models/error_texts.h"
 #include "providers/product_category_provider.h"
 #include "providers/user_provider.h"
-#include "services/error_texts.h"
-#include "services/product/product_category_service.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/bottom_sheet.h"
 #include "views/components/focus_ring.h"
@@ -256,14 +255,12 @@ QCoro::Task<> CategoryProductScreen::addCategory() {
     const QString name = _nameText.trimmed();
     const QString description = _descriptionText.trimmed();
     _setSaving(true);
-    auto response = co_await product_category_service::addProductCategory(name, description);
+    auto response = co_await productCategoryProvider().saveCategory(name, description);
     if (response.error) {
         if (window) showError(window, *response.error);
-        if (errors::isUnconfirmed(response.error)) productCategoryProvider().getAllCategories();
         if (self) _setSaving(false);
         co_return;
     }
-    productCategoryProvider().getAllCategories();
     if (window) showSuccess(window, response.message.value_or(QStringLiteral("Catégorie enregistrée.")));
     if (!self) co_return;
     _setSaving(false);

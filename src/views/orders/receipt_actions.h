@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/order.h"
-#include "views/receipt/receipt_layout.h"
+#include "views/orders/receipt_layout.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "views/receipt/receipt_content.h"
+#include "views/orders/receipt_content.h"
 
 #include "core/laravel_date.h"
 #include "core/number_text.h"

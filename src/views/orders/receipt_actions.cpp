@@ -1,18 +1,18 @@
-#include "views/receipt/receipt_actions.h"
+#include "views/orders/receipt_actions.h"
 
 #include "platform/pdf_builder.h"
 #include "platform/print_service.h"
 #include "platform/private_folder.h"
 #include "platform/share_service.h"
 #include "platform/temp_directory.h"
+#include "providers/picture_download.h"
+#include "providers/session.h"
 #include "providers/user_provider.h"
-#include "services/api_client.h"
 #include "views/components/picture_bytes.h"
 #include "views/components/snack_bar.h"
 #include "views/constants.h"
-#include "views/receipt/receipt_content.h"
+#include "views/orders/receipt_content.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFuture>
 #include <QPromise>
@@ -85,25 +85,6 @@ QCoro::Task<UserNotifier::State> settledUser() {
     co_return holder->state();
 }
 
-// The logo's bytes; empty when the backend did not give them, and the application's own logo serves.
-QCoro::Task<QByteArray> fetchLogo(QString path) {
-    ApiClient* client = ApiClient::currentOrNull();
-    if (!client) co_return QByteArray();
-    // Logos are public: no header goes with the request.
-    HttpRequest request{"GET", path, {}, std::nullopt};
-    request.timeout = client->imageTimeout();
-    request.largestBody = picture_bytes::kLargestFile;
-    const HttpExchange exchange = co_await client->send(std::move(request));
-    const std::optional<HttpAnswer>& answer = exchange.answer;
-    if (!answer) {
-        qDebug().noquote() << QStringLiteral("Erreur de chargement du logo : aucune réponse complète de ") +
-                                  apiBaseUrl() + path;
-        co_return QByteArray();
-    }
-    if (answer->status != 200) co_return QByteArray();
-    co_return answer->body;
-}
-
 // Runs on a worker: decodes the logo and writes the texts.
 std::optional<ReceiptContent> contentOf(const Order& order, const ReceiptRestaurant& restaurant,
                                         const QByteArray& logo) {
@@ -123,7 +104,7 @@ QCoro::Task<std::optional<ReceiptContent>> gather(Order order, QPointer<QWidget>
     const ReceiptRestaurant restaurant = restaurantOf(user.data());
     QByteArray logo;
     if (!restaurant.logoPath.isEmpty()) {
-        logo = co_await fetchLogo(restaurant.logoPath);
+        logo = co_await fetchPicture(restaurant.logoPath, picture_bytes::kLargestFile);
         if (watched && !window) co_return std::nullopt;
     }
     // Futures awaited as named locals, and no co_return inside an if with an initialiser: GCC 12
@@ -222,16 +203,12 @@ QCoro::Task<> shareTransaction(Order order, QPointer<QWidget> window, BusyFlag b
 }
 
 ReceiptFormat rememberedFormat() {
-    ApiClient* client = ApiClient::currentOrNull();
-    const std::optional<QString> value =
-        client ? client->session().preferences().text(kFormatKey) : std::nullopt;
+    const std::optional<QString> value = session::preference(kFormatKey);
     return value == kTicketValue ? ReceiptFormat::Ticket80 : ReceiptFormat::A4;
 }
 
 void rememberFormat(ReceiptFormat format) {
-    if (ApiClient* client = ApiClient::currentOrNull())
-        client->session().preferences().setText(kFormatKey,
-                                                format == ReceiptFormat::Ticket80 ? kTicketValue : kA4Value);
+    session::setPreference(kFormatKey, format == ReceiptFormat::Ticket80 ? kTicketValue : kA4Value);
 }
 
 }  // namespace receipt

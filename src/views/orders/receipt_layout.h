@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/receipt/receipt_content.h"
+#include "views/orders/receipt_content.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "views/receipt/receipt_layout.h"
+#include "views/orders/receipt_layout.h"
 
 #include "views/constants.h"
 
