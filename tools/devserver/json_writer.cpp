@@ -3,10 +3,42 @@
 #include "reply.h"
 #include "timestamps.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <unordered_map>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// A list's buffer runs to hundreds of megabytes, written once: faulting it in 2 MB pages rather
+// than 4 KB ones took about a third off the time of the longest lists.
+void preferHugePages([[maybe_unused]] char* data, [[maybe_unused]] qsizetype size) {
+#ifdef __linux__
+    constexpr quintptr kHugePage = 2 * 1024 * 1024;
+    if (size < qsizetype(4 * kHugePage)) return;
+    const quintptr begin = (reinterpret_cast<quintptr>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(data) + static_cast<quintptr>(size)) & ~(kHugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
+void JsonWriter::grow(qsizetype count) {
+    const qsizetype needed = m_size + count;
+    if (needed > m_out.capacity()) {
+        m_out.resize(m_size);  // a reallocation copies only what was written
+        m_out.reserve(std::max({needed, 2 * m_out.capacity(), qsizetype(4096)}));
+        preferHugePages(m_out.data(), m_out.capacity());
+    }
+    m_out.resize(m_out.capacity());
+    m_data = m_out.data();
+}
 
 void JsonWriter::separate() {
     if (m_afterKey) {
@@ -14,98 +46,100 @@ void JsonWriter::separate() {
         return;
     }
     if (m_hasItems.empty()) return;
-    if (m_hasItems.back()) m_out.append(',');
+    if (m_hasItems.back()) put(',');
     m_hasItems.back() = true;
 }
 
 void JsonWriter::beginObject() {
     separate();
-    m_out.append('{');
+    put('{');
     m_hasItems.push_back(false);
 }
 
 void JsonWriter::endObject() {
     m_hasItems.pop_back();
-    m_out.append('}');
+    put('}');
 }
 
 void JsonWriter::beginArray() {
     separate();
-    m_out.append('[');
+    put('[');
     m_hasItems.push_back(false);
 }
 
 void JsonWriter::endArray() {
     m_hasItems.pop_back();
-    m_out.append(']');
+    put(']');
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     separate();
-    m_out.append('"').append(name.data(), static_cast<qsizetype>(name.size())).append("\":", 2);
+    put('"');
+    put(name.data(), static_cast<qsizetype>(name.size()));
+    put("\":", 2);
     m_afterKey = true;
     return *this;
 }
 
 void JsonWriter::null() {
     separate();
-    m_out.append("null", 4);
+    put("null", 4);
 }
 
 void JsonWriter::integer(qint64 value) {
     separate();
     char digits[24];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    m_out.append(digits, end - digits);
+    put(digits, end - digits);
 }
 
 void JsonWriter::string(QByteArrayView utf8) {
     separate();
     static constexpr char kHex[] = "0123456789abcdef";
-    m_out.append('"');
+    put('"');
     const char* data = utf8.data();
     const qsizetype size = utf8.size();
     qsizetype plain = 0;  // start of the run not yet copied
     for (qsizetype i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
         if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-        m_out.append(data + plain, i - plain);
+        put(data + plain, i - plain);
         plain = i + 1;
         switch (byte) {
             case '"':
-                m_out.append("\\\"", 2);
+                put("\\\"", 2);
                 break;
             case '\\':
-                m_out.append("\\\\", 2);
+                put("\\\\", 2);
                 break;
             case '\b':
-                m_out.append("\\b", 2);
+                put("\\b", 2);
                 break;
             case '\f':
-                m_out.append("\\f", 2);
+                put("\\f", 2);
                 break;
             case '\n':
-                m_out.append("\\n", 2);
+                put("\\n", 2);
                 break;
             case '\r':
-                m_out.append("\\r", 2);
+                put("\\r", 2);
                 break;
             case '\t':
-                m_out.append("\\t", 2);
+                put("\\t", 2);
                 break;
             default: {
                 const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-                m_out.append(escape, 6);
+                put(escape, 6);
             }
         }
     }
-    m_out.append(data + plain, size - plain);
-    m_out.append('"');
+    put(data + plain, size - plain);
+    put('"');
 }
 
 void JsonWriter::raw(QByteArrayView json) {
     separate();
-    m_out.append(json);
+    put(json.data(), json.size());
 }
 
 void JsonWriter::integer(const QVariant& value) {
@@ -120,15 +154,87 @@ void JsonWriter::text(const QVariant& value) {
 
 void JsonWriter::decimal(const QVariant& value) {
     if (value.isNull()) return null();
-    string(decimalText(value.toDouble()).toLatin1());
+    decimal(value.toDouble());
+}
+
+void JsonWriter::decimal(double value) {
+    // Most amounts are the double nearest to a whole number of cents: their two-digit form is those
+    // cents. The rest (huge values, -0, NaN) takes the general path.
+    if (value == 0 && !std::signbit(value)) return string("0.00");
+    if (std::isfinite(value) && std::abs(value) < 1e12 && value != 0) {
+        const qint64 cents = std::llround(value * 100);
+        if (static_cast<double>(cents) / 100 == value) {
+            const qint64 whole = cents < 0 ? -cents : cents;
+            char text[32];
+            char* end = text;
+            if (cents < 0) *end++ = '-';
+            end = std::to_chars(end, std::end(text), whole / 100).ptr;
+            *end++ = '.';
+            *end++ = static_cast<char>('0' + whole / 10 % 10);
+            *end++ = static_cast<char>('0' + whole % 10);
+            return string(QByteArrayView(text, end - text));
+        }
+    }
+    string(decimalText(value).toLatin1());
 }
 
 void JsonWriter::quantity(const QVariant& value) {
     if (value.isNull()) return null();
-    const double number = value.toDouble();
+    quantity(value.toDouble());
+}
+
+void JsonWriter::quantity(double number) {
     if (number == std::floor(number) && std::abs(number) < 9e15) return integer(static_cast<qint64>(number));
     // Rare; the library's shortest round-trip form is the one to match.
     raw(QByteArray::fromStdString(Json(number).dump()));
+}
+
+void JsonWriter::integer(const sql::Cell& cell) {
+    switch (cell.type()) {
+        case sql::Cell::Type::Null:
+            return null();
+        case sql::Cell::Type::Integer:
+            return integer(cell.integer());
+        default:
+            return integer(cell.variant());
+    }
+}
+
+void JsonWriter::text(const sql::Cell& cell) {
+    switch (cell.type()) {
+        case sql::Cell::Type::Null:
+            return null();
+        case sql::Cell::Type::Text:
+            return string(cell.utf8());
+        default:
+            return text(cell.variant());
+    }
+}
+
+void JsonWriter::decimal(const sql::Cell& cell) {
+    switch (cell.type()) {
+        case sql::Cell::Type::Null:
+            return null();
+        case sql::Cell::Type::Integer:
+            return decimal(static_cast<double>(cell.integer()));
+        case sql::Cell::Type::Float:
+            return decimal(cell.real());
+        default:
+            return decimal(cell.variant());
+    }
+}
+
+void JsonWriter::quantity(const sql::Cell& cell) {
+    switch (cell.type()) {
+        case sql::Cell::Type::Null:
+            return null();
+        case sql::Cell::Type::Integer:
+            return quantity(static_cast<double>(cell.integer()));
+        case sql::Cell::Type::Float:
+            return quantity(cell.real());
+        default:
+            return quantity(cell.variant());
+    }
 }
 
 QByteArray listBody(std::string_view name, const WriteArray& write) {
@@ -138,18 +244,23 @@ QByteArray listBody(std::string_view name, const WriteArray& write) {
     qsizetype& lastSize = lastSizes[std::string(name)];
     QByteArray body;
     body.reserve(lastSize + lastSize / 16);
-    JsonWriter out(body);
-    out.beginObject();
-    write(out.key(name));
-    out.endObject();
+    preferHugePages(body.data(), body.capacity());
+    {
+        JsonWriter out(body);
+        out.beginObject();
+        write(out.key(name));
+        out.endObject();
+    }
     lastSize = body.size();
     return body;
 }
 
 Json firstRecord(const WriteArray& write) {
     QByteArray text;
-    JsonWriter out(text);
-    write(out);
+    {
+        JsonWriter out(text);
+        write(out);
+    }
     Json list = Json::parse(text.constData(), text.constData() + text.size());
     return list.empty() ? Json(nullptr) : list.front();
 }

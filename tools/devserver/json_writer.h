@@ -1,10 +1,13 @@
 #pragma once
 
+#include "sqlite_rows.h"
+
 #include <QByteArray>
 #include <QVariant>
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <functional>
 
 #include <string_view>
@@ -15,7 +18,11 @@
 // a tree first. Column values are converted as row_values.h converts them.
 class JsonWriter {
 public:
-    explicit JsonWriter(QByteArray& out) : m_out(out) {}
+    explicit JsonWriter(QByteArray& out) : m_out(out), m_size(out.size()) {}
+    // The buffer holds exactly what was written once the writer is gone.
+    ~JsonWriter() { m_out.resize(m_size); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void beginObject();
     void endObject();
@@ -29,18 +36,42 @@ public:
     void string(QByteArrayView utf8);
     // Already serialised JSON (a record dumped once and nested many times).
     void raw(QByteArrayView json);
+    // More of the value raw() began, when it is copied from several pieces.
+    void append(QByteArrayView json) { put(json.data(), json.size()); }
 
     void integer(const QVariant& value);
     void text(const QVariant& value);
     void decimal(const QVariant& value);
     void quantity(const QVariant& value);
 
-    [[nodiscard]] qsizetype size() const { return m_out.size(); }
+    // The same from a column read directly; the usual storage classes skip the QVariant.
+    void integer(const sql::Cell& cell);
+    void text(const sql::Cell& cell);
+    void decimal(const sql::Cell& cell);
+    void quantity(const sql::Cell& cell);
+
+    [[nodiscard]] qsizetype size() const { return m_size; }
 
 private:
+    // Bytes are copied straight into the buffer's spare room: a QByteArray::append per token was a
+    // good part of a long list's time.
+    void put(char byte) {
+        if (m_size == m_out.size()) grow(1);
+        m_data[m_size++] = byte;
+    }
+    void put(const char* bytes, qsizetype count) {
+        if (m_out.size() - m_size < count) grow(count);
+        std::memcpy(m_data + m_size, bytes, static_cast<std::size_t>(count));
+        m_size += count;
+    }
+    void grow(qsizetype count);
     void separate();
+    void decimal(double value);
+    void quantity(double value);
 
-    QByteArray& m_out;
+    QByteArray& m_out;  // sized to its capacity while writing; the bytes past m_size are spare
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
     std::vector<bool> m_hasItems;  // one per open array or object
     bool m_afterKey = false;
 };

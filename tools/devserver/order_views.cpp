@@ -2,17 +2,17 @@
 
 #include "catalog_views.h"
 #include "sql.h"
+#include "sqlite_rows.h"
 #include "user_views.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace order_views {
 
 namespace {
-
-QVariant orderFilter(std::optional<qint64> onlyOrder) {
-    return onlyOrder ? QVariant(*onlyOrder) : QVariant(QMetaType::fromType<qint64>());
-}
 
 // Records nested in every order are dumped once, then copied as bytes.
 std::unordered_map<qint64, QByteArray> dumped(const std::map<qint64, Json>& table) {
@@ -21,9 +21,10 @@ std::unordered_map<qint64, QByteArray> dumped(const std::map<qint64, Json>& tabl
     return result;
 }
 
-void writeLookup(JsonWriter& out, const std::unordered_map<qint64, QByteArray>& table, const QVariant& id) {
-    if (id.isNull()) return out.null();
-    const auto found = table.find(id.toLongLong());
+void writeLookup(JsonWriter& out, const std::unordered_map<qint64, QByteArray>& table, const sql::Rows& row,
+                 int column) {
+    if (row.isNull(column)) return out.null();
+    const auto found = table.find(row.integer(column));
     if (found == table.end()) return out.null();
     out.raw(found->second);
 }
@@ -32,7 +33,7 @@ class MenuTexts {
 public:
     explicit MenuTexts(const MenuCatalog& menus) : m_menus(menus) {}
 
-    void write(JsonWriter& out, qint64 id) {
+    QByteArrayView text(qint64 id) {
         auto found = m_texts.find(id);
         if (found == m_texts.end()) {
             const Json* menu = m_menus.menu(id);
@@ -41,7 +42,7 @@ public:
                                                      : QByteArray::fromStdString(menu->dump()))
                         .first;
         }
-        out.raw(found->second);
+        return found->second;
     }
 
 private:
@@ -49,14 +50,108 @@ private:
     std::unordered_map<qint64, QByteArray> m_texts;
 };
 
+// Where a record written into a side buffer sits, and whose it is.
+struct Piece {
+    qint64 owner = 0;
+    qint64 id = 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    std::optional<qint64> menuId;
+    std::size_t firstSeat = 0;
+    std::size_t endSeat = 0;
+
+    bool operator<(const Piece& other) const { return std::tie(owner, id) < std::tie(other.owner, other.id); }
+};
+
+struct ByOwner {
+    bool operator()(const Piece& piece, qint64 owner) const { return piece.owner < owner; }
+    bool operator()(qint64 owner, const Piece& piece) const { return owner < piece.owner; }
+};
+
+// The lines of the orders and their seats, read by two table scans and written once: walking the
+// lines index and looking up each row for every order cost most of a long list's reading.
+class LineTexts {
+public:
+    LineTexts(const QSqlDatabase& db, std::optional<qint64> onlyOrder) {
+        const std::string seatFilter =
+            onlyOrder ? " WHERE order_item_id IN (SELECT id FROM order_items WHERE order_id = :o)" : "";
+        sql::Rows seats(db,
+                        "SELECT order_item_id, id, seat_number, statut FROM order_item_seats" + seatFilter);
+        if (onlyOrder) seats.bind(":o", onlyOrder);
+        while (seats.next()) {
+            Piece piece{seats.integer(0), seats.integer(1), m_seatText.size()};
+            JsonWriter out(m_seatText);
+            out.beginObject();
+            out.key("id").integer(seats[1]);
+            out.key("order_item_id").integer(seats[0]);
+            out.key("seat_number").text(seats[2]);
+            out.key("statut").text(seats[3]);
+            out.endObject();
+            piece.end = out.size();
+            m_seats.push_back(piece);
+        }
+        std::sort(m_seats.begin(), m_seats.end());
+
+        const std::string lineFilter = onlyOrder ? " WHERE order_id = :o" : "";
+        sql::Rows lines(db,
+                        "SELECT order_id, id, menu_id, quantity, unit_price, seat_numbers, comment "
+                        "FROM order_items" +
+                            lineFilter);
+        if (onlyOrder) lines.bind(":o", onlyOrder);
+        while (lines.next()) {
+            Piece piece{lines.integer(0), lines.integer(1), m_lineText.size()};
+            if (!lines.isNull(2)) piece.menuId = lines.integer(2);
+            // Up to the menu's value: the menu and the seats are copied in when the line is written.
+            JsonWriter out(m_lineText);
+            out.beginObject();
+            out.key("id").integer(lines[1]);
+            out.key("order_id").integer(lines[0]);
+            out.key("menu_id").integer(lines[2]);
+            out.key("quantity").quantity(lines[3]);
+            out.key("unit_price").decimal(lines[4]);
+            out.key("seat_numbers").text(lines[5]);
+            out.key("comment").text(lines[6]);
+            out.key("menu");
+            piece.end = out.size();
+            const auto [first, end] = std::equal_range(m_seats.begin(), m_seats.end(), piece.id, ByOwner());
+            piece.firstSeat = static_cast<std::size_t>(first - m_seats.begin());
+            piece.endSeat = static_cast<std::size_t>(end - m_seats.begin());
+            m_lines.push_back(piece);
+        }
+        std::sort(m_lines.begin(), m_lines.end());
+    }
+
+    void write(JsonWriter& out, qint64 orderId, MenuTexts& menus) const {
+        const QByteArrayView lineText(m_lineText);
+        const QByteArrayView seatText(m_seatText);
+        out.beginArray();
+        const auto [first, end] = std::equal_range(m_lines.begin(), m_lines.end(), orderId, ByOwner());
+        for (auto line = first; line != end; ++line) {
+            out.raw(lineText.sliced(line->begin, line->end - line->begin));
+            out.append(line->menuId ? menus.text(*line->menuId) : QByteArrayView("null"));
+            out.append(",\"order_item_seats\":[");
+            for (std::size_t seat = line->firstSeat; seat < line->endSeat; ++seat) {
+                if (seat != line->firstSeat) out.append(",");
+                const Piece& piece = m_seats[seat];
+                out.append(seatText.sliced(piece.begin, piece.end - piece.begin));
+            }
+            out.append("]}");
+        }
+        out.endArray();
+    }
+
+private:
+    QByteArray m_seatText;
+    QByteArray m_lineText;
+    std::vector<Piece> m_seats;
+    std::vector<Piece> m_lines;
+};
+
 }  // namespace
 
 void writeOrders(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
                  std::optional<qint64> onlyOrder, Spans* spans, bool onlySold) {
-    const QVariant filter = orderFilter(onlyOrder);
-    // The same condition in both cursors keeps them in step.
-    const QString sold =
-        onlySold ? QStringLiteral(" AND o.id IN (SELECT order_id FROM transactions)") : QString();
+    const std::string sold = onlySold ? " AND o.id IN (SELECT order_id FROM transactions)" : "";
     const MenuCatalog catalog = MenuCatalog::load(db, restaurantId);
     MenuTexts menus(catalog);
     const auto users = dumped(user_views::usersById(db, restaurantId));
@@ -64,9 +159,9 @@ void writeOrders(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, c
     const auto addresses = dumped(catalog_views::addressesById(db, restaurantId));
     const auto vehicules = dumped(catalog_views::vehiculesById(db, restaurantId, origin));
 
-    // Both cursors walk the orders in the same order, so each order's lines (and their seats) are
-    // the rows at the head of the second one: one pass, nothing kept per order.
-    auto q = sql::run(
+    const LineTexts lines(db, onlyOrder);
+
+    sql::Rows q(
         db,
         "SELECT o.id, o.restaurant_id, o.user_id, o.order_ref, o.type, o.delivery_type, o.statut, "
         "o.delivery_address, o.address_id, o.seat_number, o.note, o.total_amount, o.customer_id, o.trip_id, "
@@ -74,105 +169,63 @@ void writeOrders(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, c
         "t.vehicule_id, t.route_id, t.collector_name, t.departure_time, t.statut "
         "FROM orders o LEFT JOIN customers c ON c.id = o.customer_id LEFT JOIN trips t ON t.id = o.trip_id "
         "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2)" +
-            sold + " ORDER BY o.created_at DESC, o.id DESC",
-        {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
-    auto lines =
-        sql::run(db,
-                 "SELECT i.order_id, i.id, i.menu_id, i.quantity, i.unit_price, i.seat_numbers, i.comment, "
-                 "s.id, s.order_item_id, s.seat_number, s.statut "
-                 "FROM orders o JOIN order_items i ON i.order_id = o.id "
-                 "LEFT JOIN order_item_seats s ON s.order_item_id = i.id "
-                 "WHERE o.restaurant_id = :r AND (:o1 IS NULL OR o.id = :o2)" +
-                     sold + " ORDER BY o.created_at DESC, o.id DESC, i.id, s.id",
-                 {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
-    bool lineRow = lines.next();
+            sold + " ORDER BY o.created_at DESC, o.id DESC");
+    q.bind(":r", restaurantId).bind(":o1", onlyOrder).bind(":o2", onlyOrder);
 
     out.beginArray();
     while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
+        const qint64 id = q.integer(0);
         Span span;
         out.beginObject();
         span.begin = out.size() - 1;
-        out.key("id").integer(q.value(0));
-        out.key("restaurant_id").integer(q.value(1));
-        out.key("user_id").integer(q.value(2));
-        out.key("order_ref").text(q.value(3));
-        out.key("type").text(q.value(4));
-        out.key("delivery_type").text(q.value(5));
-        out.key("statut").text(q.value(6));
-        out.key("delivery_address").text(q.value(7));
-        out.key("address_id").integer(q.value(8));
-        out.key("seat_number").text(q.value(9));
-        out.key("note").text(q.value(10));
-        out.key("total_amount").decimal(q.value(11));
-        out.key("customer_id").integer(q.value(12));
-        out.key("trip_id").integer(q.value(13));
-        out.key("created_at").text(q.value(14));
-        out.key("updated_at").text(q.value(15));
-        writeLookup(out.key("user"), users, q.value(2));
+        out.key("id").integer(q[0]);
+        out.key("restaurant_id").integer(q[1]);
+        out.key("user_id").integer(q[2]);
+        out.key("order_ref").text(q[3]);
+        out.key("type").text(q[4]);
+        out.key("delivery_type").text(q[5]);
+        out.key("statut").text(q[6]);
+        out.key("delivery_address").text(q[7]);
+        out.key("address_id").integer(q[8]);
+        out.key("seat_number").text(q[9]);
+        out.key("note").text(q[10]);
+        out.key("total_amount").decimal(q[11]);
+        out.key("customer_id").integer(q[12]);
+        out.key("trip_id").integer(q[13]);
+        out.key("created_at").text(q[14]);
+        out.key("updated_at").text(q[15]);
+        writeLookup(out.key("user"), users, q, 2);
         out.key("customer");
         span.customerBegin = out.size();
-        if (q.value(12).isNull()) {
+        if (q.isNull(12)) {
             out.null();
         } else {
             out.beginObject();
-            out.key("id").integer(q.value(12));
-            out.key("name").text(q.value(16));
-            out.key("phone").text(q.value(17));
-            out.key("type").text(q.value(18));
-            out.key("vehicule_desc").text(q.value(19));
+            out.key("id").integer(q[12]);
+            out.key("name").text(q[16]);
+            out.key("phone").text(q[17]);
+            out.key("type").text(q[18]);
+            out.key("vehicule_desc").text(q[19]);
             out.endObject();
         }
         span.customerEnd = out.size();
         out.key("trip");
-        if (q.value(13).isNull()) {
+        if (q.isNull(13)) {
             out.null();
         } else {
             out.beginObject();
-            out.key("id").integer(q.value(13));
-            out.key("vehicule_id").integer(q.value(20));
-            out.key("route_id").integer(q.value(21));
-            out.key("collector_name").text(q.value(22));
-            out.key("departure_time").text(q.value(23));
-            out.key("statut").text(q.value(24));
-            writeLookup(out.key("vehicule"), vehicules, q.value(20));
-            writeLookup(out.key("route"), routes, q.value(21));
+            out.key("id").integer(q[13]);
+            out.key("vehicule_id").integer(q[20]);
+            out.key("route_id").integer(q[21]);
+            out.key("collector_name").text(q[22]);
+            out.key("departure_time").text(q[23]);
+            out.key("statut").text(q[24]);
+            writeLookup(out.key("vehicule"), vehicules, q, 20);
+            writeLookup(out.key("route"), routes, q, 21);
             out.endObject();
         }
-        writeLookup(out.key("address"), addresses, q.value(8));
-        out.key("order_items").beginArray();
-        while (lineRow && lines.value(0).toLongLong() == id) {
-            const qint64 lineId = lines.value(1).toLongLong();
-            out.beginObject();
-            out.key("id").integer(lines.value(1));
-            out.key("order_id").integer(lines.value(0));
-            out.key("menu_id").integer(lines.value(2));
-            out.key("quantity").quantity(lines.value(3));
-            out.key("unit_price").decimal(lines.value(4));
-            out.key("seat_numbers").text(lines.value(5));
-            out.key("comment").text(lines.value(6));
-            out.key("menu");
-            if (lines.value(2).isNull()) {
-                out.null();
-            } else {
-                menus.write(out, lines.value(2).toLongLong());
-            }
-            out.key("order_item_seats").beginArray();
-            do {
-                if (!lines.value(7).isNull()) {
-                    out.beginObject();
-                    out.key("id").integer(lines.value(7));
-                    out.key("order_item_id").integer(lines.value(8));
-                    out.key("seat_number").text(lines.value(9));
-                    out.key("statut").text(lines.value(10));
-                    out.endObject();
-                }
-                lineRow = lines.next();
-            } while (lineRow && lines.value(1).toLongLong() == lineId);
-            out.endArray();
-            out.endObject();
-        }
-        out.endArray();
+        writeLookup(out.key("address"), addresses, q, 8);
+        lines.write(out.key("order_items"), id, menus);
         out.endObject();
         span.end = out.size();
         if (spans != nullptr) spans->emplace(id, span);

@@ -3,6 +3,7 @@
 #include "order_views.h"
 #include "row_values.h"
 #include "sql.h"
+#include "sqlite_rows.h"
 
 #include <map>
 #include <unordered_map>
@@ -70,7 +71,6 @@ Json products(const QSqlDatabase& db, qint64 restaurantId, std::optional<qint64>
 
 void writeTransactions(JsonWriter& out, const QSqlDatabase& db, qint64 restaurantId, const QString& origin,
                        std::optional<qint64> only) {
-    const QVariant filter = filterOf(only);
     std::unordered_map<qint64, QByteArray> products;
     for (const auto& [id, product] : productsById(db, restaurantId, filterOf(std::nullopt)))
         products.emplace(id, QByteArray::fromStdString(product.dump()));
@@ -94,42 +94,40 @@ void writeTransactions(JsonWriter& out, const QSqlDatabase& db, qint64 restauran
     }
 
     // Both cursors walk the transactions in the same order: each one's items head the second.
-    auto q =
-        sql::run(db,
-                 "SELECT id, restaurant_id, user_id, order_id, type, total_amount, paid_amount, discount, "
-                 "statut, is_canceled, created_at, updated_at FROM transactions "
-                 "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY created_at DESC, id DESC",
-                 {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
-    auto items = sql::run(db,
-                          "SELECT i.id, i.transaction_id, i.product_id, i.quantity, i.unit_price "
-                          "FROM transactions t JOIN transaction_items i ON i.transaction_id = t.id "
-                          "WHERE t.restaurant_id = :r AND (:o1 IS NULL OR t.id = :o2) "
-                          "ORDER BY t.created_at DESC, t.id DESC, i.id",
-                          {{":r", restaurantId}, {":o1", filter}, {":o2", filter}});
+    sql::Rows q(db,
+                "SELECT id, restaurant_id, user_id, order_id, type, total_amount, paid_amount, discount, "
+                "statut, is_canceled, created_at, updated_at FROM transactions "
+                "WHERE restaurant_id = :r AND (:o1 IS NULL OR id = :o2) ORDER BY created_at DESC, id DESC");
+    sql::Rows items(db,
+                    "SELECT i.id, i.transaction_id, i.product_id, i.quantity, i.unit_price "
+                    "FROM transactions t JOIN transaction_items i ON i.transaction_id = t.id "
+                    "WHERE t.restaurant_id = :r AND (:o1 IS NULL OR t.id = :o2) "
+                    "ORDER BY t.created_at DESC, t.id DESC, i.id");
+    for (sql::Rows* rows : {&q, &items}) rows->bind(":r", restaurantId).bind(":o1", only).bind(":o2", only);
     bool itemRow = items.next();
 
     out.beginArray();
     while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
+        const qint64 id = q.integer(0);
         const order_views::Span* order = nullptr;
-        if (!q.value(3).isNull()) {
-            const auto found = orders.find(q.value(3).toLongLong());
+        if (!q.isNull(3)) {
+            const auto found = orders.find(q.integer(3));
             if (found != orders.end()) order = &found->second;
         }
         out.beginObject();
-        out.key("id").integer(q.value(0));
-        out.key("restaurant_id").integer(q.value(1));
-        out.key("user_id").integer(q.value(2));
-        out.key("order_id").integer(q.value(3));
-        out.key("type").text(q.value(4));
-        out.key("total_amount").decimal(q.value(5));
-        out.key("paid_amount").decimal(q.value(6));
-        out.key("discount").decimal(q.value(7));
-        out.key("statut").text(q.value(8));
-        out.key("is_canceled").integer(q.value(9));
+        out.key("id").integer(q[0]);
+        out.key("restaurant_id").integer(q[1]);
+        out.key("user_id").integer(q[2]);
+        out.key("order_id").integer(q[3]);
+        out.key("type").text(q[4]);
+        out.key("total_amount").decimal(q[5]);
+        out.key("paid_amount").decimal(q[6]);
+        out.key("discount").decimal(q[7]);
+        out.key("statut").text(q[8]);
+        out.key("is_canceled").integer(q[9]);
         out.key("seat_number").null();
-        out.key("created_at").text(q.value(10));
-        out.key("updated_at").text(q.value(11));
+        out.key("created_at").text(q[10]);
+        out.key("updated_at").text(q[11]);
         if (order == nullptr) {
             out.key("customer").null();
             out.key("order").null();
@@ -140,14 +138,14 @@ void writeTransactions(JsonWriter& out, const QSqlDatabase& db, qint64 restauran
             out.key("order").raw(text.sliced(order->begin, order->end - order->begin));
         }
         out.key("transaction_items").beginArray();
-        while (itemRow && items.value(1).toLongLong() == id) {
+        while (itemRow && items.integer(1) == id) {
             out.beginObject();
-            out.key("id").integer(items.value(0));
-            out.key("transaction_id").integer(items.value(1));
-            out.key("product_id").integer(items.value(2));
-            out.key("quantity").quantity(items.value(3));
-            out.key("unit_price").decimal(items.value(4));
-            const auto product = products.find(items.value(2).toLongLong());
+            out.key("id").integer(items[0]);
+            out.key("transaction_id").integer(items[1]);
+            out.key("product_id").integer(items[2]);
+            out.key("quantity").quantity(items[3]);
+            out.key("unit_price").decimal(items[4]);
+            const auto product = products.find(items.integer(2));
             if (product == products.end()) {
                 out.key("product").null();
             } else {
