@@ -7,6 +7,9 @@
 
 #include <QPointer>
 
+OrderNotifier::OrderNotifier(ConditionalLoader loader)
+    : ListNotifier(std::move(loader), &OrderIndex::build) {}
+
 OrderNotifier::OrderNotifier(Loader loader) : ListNotifier(std::move(loader), &OrderIndex::build) {}
 
 bool OrderNotifier::patchOrder(const Order& order) {
@@ -17,7 +20,7 @@ bool OrderNotifier::patchOrder(const Order& order) {
     return true;
 }
 
-OrderNotifier::Loader OrderNotifier::defaultLoader() {
+OrderNotifier::ConditionalLoader OrderNotifier::defaultLoader() {
     return &order_service::getOrders;
 }
 

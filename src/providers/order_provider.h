@@ -11,7 +11,8 @@
 // Each received list comes with its OrderIndex, which the screens filter, count and search with.
 class OrderNotifier : public ListNotifier<Order, std::shared_ptr<const OrderIndex>> {
 public:
-    explicit OrderNotifier(Loader loader = defaultLoader());
+    explicit OrderNotifier(ConditionalLoader loader = defaultLoader());
+    explicit OrderNotifier(Loader loader);
 
     // The index of the list of state(); null unless it holds data.
     [[nodiscard]] const OrderIndex* index() const { return extra().get(); }
@@ -25,7 +26,7 @@ public:
     // reload; false when the shown list does not hold that id.
     bool patchOrder(const Order& order);
 
-    [[nodiscard]] static Loader defaultLoader();
+    [[nodiscard]] static ConditionalLoader defaultLoader();
 
     // Actions. Each sends its request and brings the list up to date; the caller shows the outcome.
     // A status change puts the confirmed status on `shown` at once and reloads behind it; a write

@@ -7,10 +7,13 @@
 
 #include <QPointer>
 
+TransactionNotifier::TransactionNotifier(ConditionalLoader loader)
+    : ListNotifier(std::move(loader), &TransactionIndex::build) {}
+
 TransactionNotifier::TransactionNotifier(Loader loader)
     : ListNotifier(std::move(loader), &TransactionIndex::build) {}
 
-TransactionNotifier::Loader TransactionNotifier::defaultLoader() {
+TransactionNotifier::ConditionalLoader TransactionNotifier::defaultLoader() {
     return &transaction_service::getTransactions;
 }
 

@@ -11,7 +11,8 @@
 // which the statistics count with.
 class TransactionNotifier : public ListNotifier<Transaction, std::shared_ptr<const TransactionIndex>> {
 public:
-    explicit TransactionNotifier(Loader loader = defaultLoader());
+    explicit TransactionNotifier(ConditionalLoader loader = defaultLoader());
+    explicit TransactionNotifier(Loader loader);
 
     // The index of the list of state(); null unless it holds data.
     [[nodiscard]] const TransactionIndex* index() const { return extra().get(); }
@@ -19,7 +20,7 @@ public:
     // Completes once this load has published its outcome.
     QCoro::Task<> getAllTransactions() { return load(); }
 
-    [[nodiscard]] static Loader defaultLoader();
+    [[nodiscard]] static ConditionalLoader defaultLoader();
 
     // Records a purchase. The purchases and the products (their stock has changed) reload after it,
     // and after a write whose answer never came, since it may have been recorded.

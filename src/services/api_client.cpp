@@ -120,7 +120,8 @@ std::optional<HttpAnswer> answerOf(QNetworkReply& reply, BodyReceiver& receiver)
     receiver.takeAvailable(reply);
     if (receiver.refused()) return std::nullopt;
     HttpAnswer answer{reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      reply.rawHeader("Content-Type"), receiver.take()};
+                      reply.rawHeader("Content-Type"), receiver.take(), reply.rawHeader("ETag").trimmed(),
+                      reply.rawHeader("Last-Modified").trimmed()};
     if (isShortOfLength(reply, answer.status, answer.body)) return std::nullopt;
     return answer;
 }

@@ -40,6 +40,9 @@ struct HttpAnswer {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    // The answer's ETag and Last-Modified as sent; empty when absent.
+    QByteArray etag = {};
+    QByteArray lastModified = {};
 };
 
 // What came of one request: the answer, or none and whether the wait for it ran out.

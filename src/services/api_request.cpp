@@ -1,7 +1,9 @@
 #include "services/api_request.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
@@ -37,6 +39,34 @@ QByteArray jsonBody(const nlohmann::ordered_json& object) {
     // nlohmann writes NaN as null, which would send a different value than the one given.
     checkNumbers(object);
     return QByteArray::fromStdString(object.dump());
+}
+
+QByteArray sessionKey(const Session& session) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(apiBaseUrl().toUtf8());
+    hash.addData(QByteArray::number(session.generation) + '\n' + QByteArray::number(session.restaurantId) +
+                 '\n');
+    hash.addData(session.token.toUtf8());
+    return hash.result();
+}
+
+void addConditions(HttpRequest& request, const std::optional<Validators>& since, const Session& session) {
+    if (!since || since->session != sessionKey(session)) return;
+    if (!since->etag.isEmpty()) request.headers.append({"If-None-Match", since->etag});
+    if (!since->lastModified.isEmpty()) request.headers.append({"If-Modified-Since", since->lastModified});
+}
+
+bool isConditional(const HttpRequest& request) {
+    return std::any_of(request.headers.cbegin(), request.headers.cend(), [](const auto& header) {
+        return header.first == "If-None-Match" || header.first == "If-Modified-Since";
+    });
+}
+
+std::optional<Validators> validatorsOf(const HttpRequest& request, const HttpAnswer& answer,
+                                       const Session& session) {
+    if (request.method != "GET" || answer.status != 200) return std::nullopt;
+    if (answer.etag.isEmpty() && answer.lastModified.isEmpty()) return std::nullopt;
+    return Validators{answer.etag, answer.lastModified, sessionKey(session)};
 }
 
 QString restaurantPath(const QString& path, const Session& session) {

@@ -27,7 +27,14 @@ namespace api {
 struct Session {
     QString token;
     qint64 restaurantId = 0;
+    quint64 generation = 0;
 };
+
+// Names the session for validators: the same only for the same backend, sign-in, token and restaurant.
+[[nodiscard]] QByteArray sessionKey(const Session& session);
+
+// Adds If-None-Match / If-Modified-Since from `since` when it was read under `session`.
+void addConditions(HttpRequest& request, const std::optional<Validators>& since, const Session& session);
 
 enum class Needs { Nothing, Token, TokenAndRestaurant };
 
@@ -79,6 +86,11 @@ void standardOutcome(int status, AnswerBody& body, ApiResponse<T>& response, OnS
 
 void logAnswer(const HttpAnswer& answer);
 
+[[nodiscard]] bool isConditional(const HttpRequest& request);
+// What a 200 answer to a GET gives to send back with the next reload; none when it names no copy.
+[[nodiscard]] std::optional<Validators> validatorsOf(const HttpRequest& request, const HttpAnswer& answer,
+                                                     const Session& session);
+
 // Why no answer came, as the screen shows it: a write that timed out may have been carried out.
 [[nodiscard]] QString noAnswerText(const HttpRequest& request, const HttpExchange& exchange);
 
@@ -107,6 +119,7 @@ QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) 
         if (needs != Needs::Nothing) session.token = co_await base_service::getToken();
         if (needs == Needs::TokenAndRestaurant)
             session.restaurantId = co_await base_service::getRestaurantId();
+        session.generation = client->session().generation();
         const HttpRequest request = build(session);
         HttpExchange exchange = co_await client->send(request);
         if (!exchange.answer) {
@@ -114,7 +127,17 @@ QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) 
             co_return response;
         }
         if (request.logAnswer) logAnswer(*exchange.answer);
+        if (exchange.answer->status == 304) {
+            // Only meaningful as the reply to validators this request sent.
+            if (isConditional(request))
+                response.unchanged = true;
+            else
+                response.error = errors::kGeneric;
+            co_return response;
+        }
+        std::optional<Validators> validators = validatorsOf(request, *exchange.answer, session);
         response = co_await QtConcurrent::run(&readAnswer<T>, std::move(*exchange.answer), read);
+        if (!response.error) response.validators = std::move(validators);
     } catch (...) {
         response.error = errors::kConnection;
     }
@@ -135,13 +158,17 @@ template <typename Record>
 }
 
 // GET of the restaurant's records: `path`, "/" and the restaurant id, with the token header set;
-// the standard mapping with the list under `key` as payload.
+// the standard mapping with the list under `key` as payload. With `since`, a copy read under the
+// same session may be answered as unchanged.
 template <typename Record>
-QCoro::Task<ApiResponse<QList<Record>>> restaurantList(QString path, std::string key) {
+QCoro::Task<ApiResponse<QList<Record>>> restaurantList(QString path, std::string key,
+                                                       std::optional<Validators> since = std::nullopt) {
     return perform<QList<Record>>(
         Needs::TokenAndRestaurant,
-        [path](const Session& session) {
-            return get(restaurantPath(path, session), setHeadersToken(session.token));
+        [path, since = std::move(since)](const Session& session) {
+            HttpRequest request = get(restaurantPath(path, session), setHeadersToken(session.token));
+            addConditions(request, since, session);
+            return request;
         },
         [key](int status, AnswerBody& body, ApiResponse<QList<Record>>& response) {
             standardOutcome(status, body, response,

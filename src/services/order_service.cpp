@@ -24,8 +24,8 @@ QString statutPath(qint64 orderId, const char* action) {
 
 }  // namespace
 
-QCoro::Task<ApiResponse<QList<Order>>> getOrders() {
-    return api::restaurantList<Order>(QStringLiteral("/api/orders"), "orders");
+QCoro::Task<ApiResponse<QList<Order>>> getOrders(std::optional<Validators> since) {
+    return api::restaurantList<Order>(QStringLiteral("/api/orders"), "orders", std::move(since));
 }
 
 QCoro::Task<ApiResponse<Order>> changeOrderStatut(qint64 orderId, QString statut) {

@@ -12,7 +12,8 @@
 
 namespace order_service {
 
-QCoro::Task<ApiResponse<QList<Order>>> getOrders();
+// With `since`, the copy it names may be answered as unchanged.
+QCoro::Task<ApiResponse<QList<Order>>> getOrders(std::optional<Validators> since = std::nullopt);
 QCoro::Task<ApiResponse<Order>> changeOrderStatut(qint64 orderId, QString statut);
 // Delivered, with the seats whose meals came back.
 QCoro::Task<ApiResponse<Order>> changeOrderStatutWithReturn(qint64 orderId, QStringList returnedSeats);

@@ -59,6 +59,7 @@ void SessionStore::setUser(const QString& userJson) {
 }
 
 QCoro::Task<> SessionStore::clear() {
+    ++m_generation;
     m_token = QString();
     m_preferences->clear();
     // Marked before trying, so that a removal that fails, or never ends, cannot bring the signed-out

@@ -33,8 +33,13 @@ public:
 
     [[nodiscard]] Preferences& preferences() { return *m_preferences; }
 
+    // Moves on at every clear(), so that what was tied to a session ended by a sign-out never
+    // matches a later one, even under a token the backend hands out again.
+    [[nodiscard]] quint64 generation() const { return m_generation; }
+
 private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<SecretStore> m_secrets;
     std::optional<QString> m_token;
+    quint64 m_generation = 0;
 };

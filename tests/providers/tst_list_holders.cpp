@@ -96,6 +96,8 @@ private slots:
         QTest::newRow("created is not a success")
             << 201 << QByteArray(R"({"orders":[]})") << errors::kGeneric;
         QTest::newRow("list key missing") << 200 << QByteArray("{}") << errors::kConnection;
+        // "Unchanged" to a request that named no copy has nothing to keep.
+        QTest::newRow("unchanged, never asked") << 304 << QByteArray() << errors::kGeneric;
     }
 
     void failedRequestBecomesTheErrorState() {

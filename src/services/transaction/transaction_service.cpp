@@ -22,8 +22,9 @@ ordered_json lineJson(const PurchaseLine& line) {
 
 }  // namespace
 
-QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions() {
-    return api::restaurantList<Transaction>(QStringLiteral("/api/transactions"), "transactions");
+QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions(std::optional<Validators> since) {
+    return api::restaurantList<Transaction>(QStringLiteral("/api/transactions"), "transactions",
+                                            std::move(since));
 }
 
 QCoro::Task<ApiResponse<Transaction>> creatTransaction(QList<PurchaseLine> details, double totalAmount,

@@ -10,7 +10,8 @@
 
 namespace transaction_service {
 
-QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions();
+// With `since`, the copy it names may be answered as unchanged.
+QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions(std::optional<Validators> since = std::nullopt);
 // Records a purchase; prints the answer's status and raw body.
 QCoro::Task<ApiResponse<Transaction>> creatTransaction(QList<PurchaseLine> details, double totalAmount,
                                                        double paidAmount, double discount);
