@@ -3,8 +3,10 @@
 // a reload with nothing changed. Prints the figures that matter at the counter with a year of
 // orders:
 //
-//   bench_order_backend [--busy] [--orders N] [--db PATH] [--idle SECONDS]
+//   bench_order_backend [--busy] [--stats] [--orders N] [--db PATH] [--idle SECONDS]
 //
+// --stats: instead, the Stats tab opened at once after sign-in: when the sales figures show, when
+// the purchase figures show, and the peak memory with both lists loading.
 // --orders: orders added to the demo data (100000 by default); the seeded database is kept at
 // --db (by default in the temporary folder, named by the count) and reused by the next run, since
 // seeding takes minutes. --busy keeps one core at work in another process. --idle: seconds to
@@ -23,6 +25,7 @@
 #include "views/orders/commandes_screen.h"
 #include "views/orders/order_card_delegate.h"
 #include "views/orders/order_list_model.h"
+#include "views/stats/stats_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -179,6 +182,68 @@ QString mb(long value) {
     return value < 0 ? QStringLiteral("?") : QStringLiteral("%1 MB").arg(value);
 }
 
+// The size of the first answer logged for `path` since `at`, from its log line
+// ("GET /api/orders/1 200 335544320 bytes 20000 ms"), in MiB; 0 when none was logged.
+double answerMbAfter(qint64 at, const QString& path) {
+    const auto exchange = exchangeAfter(at, QRegularExpression(QStringLiteral("^GET ") + path));
+    static const QRegularExpression bodySize(QStringLiteral(" 200 (\\d+) bytes"));
+    return exchange ? bodySize.match(exchange->line).captured(1).toDouble() / (1024 * 1024) : 0.0;
+}
+
+// " (<value / of> x <what>)", or nothing when either is unknown.
+QString timesOf(long valueMb, double ofMb, const char* what) {
+    return ofMb > 0 && valueMb >= 0
+               ? QStringLiteral(" (%1 x %2)").arg(valueMb / ofMb, 0, 'f', 2).arg(QLatin1String(what))
+               : QString();
+}
+
+bool sectionShows(StatsScreen* screen, const QString& section) {
+    auto* figures = screen->findChild<QWidget*>(section + QStringLiteral("Figures"));
+    auto* spinner = screen->findChild<QWidget*>(section + QStringLiteral("Spinner"));
+    return figures && spinner && figures->isVisible() && !spinner->isVisible();
+}
+
+// The Stats tab opened as soon as the window is signed in: when each section's figures show, and
+// the memory with both lists loading.
+int runStats(SignedInWindow& window, qint64 signInAt, StallProbe& probe) {
+    auto* master = static_cast<MasterAppScreen*>(window.navigator->top());
+    QTest::mouseClick(master->bottomBar()->tabButton(2), Qt::LeftButton);
+    StatsScreen* screen = nullptr;
+    waitUntil([&] { return (screen = qobject_cast<StatsScreen*>(master->currentTabScreen())) != nullptr; },
+              15000);
+    if (!screen) return 1;
+    qint64 salesAt = -1;
+    qint64 purchasesAt = -1;
+    waitUntil(
+        [&] {
+            if (salesAt < 0 && sectionShows(screen, QStringLiteral("sales"))) salesAt = g_clock.elapsed();
+            if (purchasesAt < 0 && sectionShows(screen, QStringLiteral("purchases")))
+                purchasesAt = g_clock.elapsed();
+            return salesAt >= 0 && purchasesAt >= 0;
+        },
+        1'200'000);
+    QTest::qWait(2000);
+    const Stall stall = probe.stop();
+    const long peak = peakResidentMb();
+    const long resident = residentMb();
+    const double answers = answerMbAfter(signInAt, QStringLiteral("/api/orders/")) +
+                           answerMbAfter(signInAt, QStringLiteral("/api/transactions/"));
+    const auto timesAnswers = [answers](long value) { return timesOf(value, answers, "the two answers"); };
+    std::printf("\n| what | measured |\n|---|---|\n");
+    std::printf("| Stats tab after sign-in: sales figures shown | %lld ms |\n",
+                static_cast<long long>(salesAt < 0 ? -1 : salesAt - signInAt));
+    std::printf("| Stats tab after sign-in: purchase figures shown | %lld ms |\n",
+                static_cast<long long>(purchasesAt < 0 ? -1 : purchasesAt - signInAt));
+    std::printf("| longest GUI stall, sign-in and both loads | %lld ms |\n",
+                static_cast<long long>(stall.wallMs));
+    std::printf("| the two answers | %.1f MB |\n", answers);
+    std::printf("| VmHWM with both lists loading | %s%s |\n", qPrintable(mb(peak)),
+                qPrintable(timesAnswers(peak)));
+    std::printf("| resident after both loads | %s%s |\n", qPrintable(mb(resident)),
+                qPrintable(timesAnswers(resident)));
+    return salesAt >= 0 && purchasesAt >= 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -187,12 +252,15 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     g_clock.start();
     bool busy = false;
+    bool stats = false;
     int orders = 100'000;
     int idleSeconds = 0;
     QString database;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--busy") == 0)
             busy = true;
+        else if (std::strcmp(argv[i], "--stats") == 0)
+            stats = true;
         else if (std::strcmp(argv[i], "--orders") == 0 && i + 1 < argc)
             orders = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
@@ -227,6 +295,11 @@ int main(int argc, char* argv[]) {
     if (!window.signedIn()) {
         std::printf("sign-in failed\n");
         return 1;
+    }
+    if (stats) {
+        const int result = runStats(window, signInAt, probe);
+        qInstallMessageHandler(nullptr);
+        return result;
     }
     CommandesScreen* screen = orderTab(window);
     if (!screen) return 1;
@@ -292,15 +365,8 @@ int main(int argc, char* argv[]) {
         residentIdle = residentMb();
     }
 
-    // The answer's size, from the log line ("GET /api/orders/1 200 335544320 bytes 20000 ms").
-    static const QRegularExpression bodySize(QStringLiteral(" 200 (\\d+) bytes"));
-    const double answerMb =
-        firstList ? bodySize.match(firstList->line).captured(1).toDouble() / (1024 * 1024) : 0.0;
-    const auto timesAnswer = [answerMb](long value) {
-        return answerMb > 0 && value >= 0
-                   ? QStringLiteral(" (%1 x the answer)").arg(value / answerMb, 0, 'f', 2)
-                   : QString();
-    };
+    const double answerMb = answerMbAfter(signInAt, QStringLiteral("/api/orders/"));
+    const auto timesAnswer = [answerMb](long value) { return timesOf(value, answerMb, "the answer"); };
     std::printf("\n| what | measured |\n|---|---|\n");
     std::printf("| time to data (sign-in to the order list held) | %lld ms |\n",
                 static_cast<long long>(timeToData));

@@ -3,7 +3,10 @@
 #include "models/error_texts.h"
 #include "platform/memory_preferences.h"
 #include "platform/memory_secret_store.h"
+#include "providers/order_provider.h"
+#include "providers/provider_container.h"
 #include "services/api_client.h"
+#include "services/api_request.h"
 #include "services/auth_service.h"
 #include "services/base_service.h"
 #include "services/menu/menu_service.h"
@@ -19,9 +22,13 @@
 #include "support/wait_for.h"
 #include "test_registry.h"
 
+#include <QFile>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +45,15 @@ OrderItem line(const Menu& menu, const QString& seats, int seatCount) {
     return item;
 }
 
+// Bytes this process has read through system calls so far: the client's sockets included.
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 }  // namespace
 
 class TestDevServerContract : public QObject {
@@ -47,6 +63,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void signInAndReadEveryList();
+    void gzippedListReadsAsThePlainOne();
+    void reloadCostsWhatChanged();
     void busOrderIsCreatedDeliveredWithReturnsAndSold();
     void personalOrderTeachesItsAddressAndCanBeCancelled();
     void stockRecordsAreCreatedAndPurchasesRaiseStock();
@@ -177,6 +195,61 @@ void TestDevServerContract::signInAndReadEveryList() {
                     !transaction.transactionItems.isEmpty() && transaction.transactionItems.first().product;
     }
     QVERIFY(sale && purchase);
+}
+
+// Qt announces gzip and inflates it; asked for without compression, the same bytes come plain.
+void TestDevServerContract::gzippedListReadsAsThePlainOne() {
+    signIn("admin");
+    const QString token = waitFor(base_service::getToken());
+    const qint64 restaurant = waitFor(base_service::getRestaurantId());
+    const QString path = QStringLiteral("/api/orders/%1").arg(restaurant);
+
+    HttpRequest plainRequest = api::get(path, setHeadersToken(token));
+    plainRequest.headers.append(std::pair<QByteArray, QByteArray>("Accept-Encoding", "identity"));
+    const HttpExchange plain = waitFor(m_client->send(plainRequest), 20000);
+    QVERIFY(plain.answer && plain.answer->status == 200);
+
+    const qint64 before = bytesRead();
+    const HttpExchange inflated = waitFor(m_client->send(api::get(path, setHeadersToken(token))), 20000);
+    const qint64 moved = bytesRead() - before;
+    QVERIFY(inflated.answer && inflated.answer->status == 200);
+    QCOMPARE(inflated.answer->body, plain.answer->body);
+    QVERIFY2(moved < plain.answer->body.size() / 3,
+             qPrintable(QStringLiteral("%1 bytes moved for %2").arg(moved).arg(plain.answer->body.size())));
+}
+
+// The order holder as the screens use it: a reload with nothing changed costs a 304 and keeps the
+// list as it is; after a write the backend's tag has moved on and the reload reads the new list.
+void TestDevServerContract::reloadCostsWhatChanged() {
+    signIn("admin");
+    ProviderScope scope;
+    OrderNotifier& orders = orderProvider();
+    QVERIFY(QTest::qWaitFor([&orders] { return orders.index() != nullptr; }, 20000));
+    const Order* shown = orders.state().data().constData();
+    const OrderIndex* index = orders.index();
+    QSignalSpy changed(&orders, &Notifier::changed);
+
+    const qint64 before = bytesRead();
+    waitFor(orders.getAllOrders(), 20000);
+    const qint64 moved = bytesRead() - before;
+    QVERIFY2(moved < 1000, qPrintable(QStringLiteral("%1 bytes moved").arg(moved)));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(orders.state().data().constData(), shown);
+    QCOMPARE(orders.index(), index);
+
+    const auto waiting =
+        std::find_if(orders.state().data().cbegin(), orders.state().data().cend(),
+                     [](const Order& order) { return order.statut == QStringLiteral("waiting"); });
+    QVERIFY(waiting != orders.state().data().cend());
+    const qint64 id = waiting->id.value_or(0);
+    const auto cancelled = waitFor(order_service::changeOrderStatut(id, "cancelled"));
+    QVERIFY2(!cancelled.error, qPrintable(cancelled.error.value_or("")));
+
+    waitFor(orders.getAllOrders(), 20000);
+    QVERIFY(orders.state().hasData());
+    const auto row = orders.index()->rowOf(id);
+    QVERIFY(row);
+    QCOMPARE(orders.state().data().at(*row).statut.value_or(QString()), QStringLiteral("cancelled"));
 }
 
 void TestDevServerContract::busOrderIsCreatedDeliveredWithReturnsAndSold() {
