@@ -70,7 +70,10 @@ protected:
             } else if (response.unchanged) {
                 // Whatever is in hand now is that copy or newer (a later answer, a confirmed change):
                 // it stays exactly as it is, without a word to the watchers.
-                if (m_state.hasData()) co_return;
+                if (m_state.hasData()) {
+                    emit unchanged();
+                    co_return;
+                }
                 // Another load dropped the list meanwhile: only a whole answer can bring it back.
                 again = since.has_value();
                 if (!again) outcome = State::fromError(errors::kGeneric);

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
-// Base of every state holder: screens connect to changed() and read the holder again.
+// Base of every state holder: screens connect to changed() and read the holder again. unchanged()
+// tells that a reload ended with what was already in hand: nothing to redraw, but a refresh the
+// user asked for is over.
 class Notifier : public QObject {
     Q_OBJECT
 
@@ -11,4 +13,5 @@ public:
 
 signals:
     void changed();
+    void unchanged();
 };

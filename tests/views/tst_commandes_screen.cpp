@@ -5,6 +5,7 @@
 #include "support/fake_clock.h"
 #include "support/wait_for.h"
 #include "views/components/choice_chip.h"
+#include "views/components/pull_to_refresh.h"
 #include "views/constants.h"
 #include "views/orders/commandes_screen.h"
 #include "views/orders/order_card_delegate.h"
@@ -487,6 +488,21 @@ private slots:
         QTRY_VERIFY(f.list()->isVisible());
         QTest::keyClick(f.list(), Qt::Key_F5);
         QTRY_COMPARE(f.ordersRequests(), before + 3);
+
+        // A reload answered "unchanged" ends the refresh as well, though nothing is redrawn.
+        auto* pull = f.screen->findChild<PullToRefresh*>();
+        ScriptedAnswer tagged = ScriptedAnswer::json(200, ordersAnswer());
+        tagged.headers = {{"ETag", "W/\"1\""}};
+        f.window.server().setRoute("GET", "/api/orders/3", tagged);
+        QTest::keyClick(f.list(), Qt::Key_F5);
+        QTRY_VERIFY(f.ordersRequests() == before + 4 && !pull->isRefreshing());
+        f.window.server().setRoute("GET", "/api/orders/3",
+                                   ScriptedAnswer{304, {}, {}, ScriptedAnswer::Mode::Answer});
+        QTest::keyClick(f.list(), Qt::Key_F5);
+        QVERIFY(pull->isRefreshing());
+        QTRY_COMPARE(f.ordersRequests(), before + 5);
+        QTRY_VERIFY(!pull->isRefreshing());
+        QVERIFY(f.list()->isVisible());
     }
 
     // The tab is left while the status request is still out: the message and the reload still come.

@@ -138,6 +138,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     _listPage = new PullToRefresh(_list);
     _listPage->setShortcutScope(this);
     connect(_listPage, &PullToRefresh::refreshRequested, this, [] { orderProvider().getAllOrders(); });
+    connect(&orderProvider(), &Notifier::unchanged, _listPage, [this] { _listPage->setRefreshing(false); });
 
     for (QWidget* page : {_loadingPage, static_cast<QWidget*>(_errorPage), static_cast<QWidget*>(_emptyPage),
                           static_cast<QWidget*>(_listPage)})

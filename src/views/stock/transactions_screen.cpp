@@ -76,6 +76,8 @@ TransactionsScreen::TransactionsScreen(QWidget* parent)
     _listPage->setShortcutScope(this);
     connect(_listPage, &PullToRefresh::refreshRequested, this,
             [] { transactionProvider().getAllTransactions(); });
+    connect(&transactionProvider(), &Notifier::unchanged, _listPage,
+            [this] { _listPage->setRefreshing(false); });
 
     for (QWidget* page : {_loadingPage, static_cast<QWidget*>(_errorPage), static_cast<QWidget*>(_emptyPage),
                           static_cast<QWidget*>(_listPage)})
