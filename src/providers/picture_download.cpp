@@ -1,33 +1,29 @@
 #include "providers/picture_download.h"
 
 #include "services/api_client.h"
-#include "services/idle_abort.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QTimer>
 
-namespace {
-
-QNetworkAccessManager& pictureNetwork() {
-    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
+PictureDownload::PictureDownload(const QUrl& url, qint64 largestFile, QObject* parent) : QObject(parent) {
+    ApiClient* client = ApiClient::currentOrNull();
+    if (!client) {
+        QTimer::singleShot(0, this, [this] { emit finished({}); });
+        return;
+    }
+    m_exchange = new QFutureWatcher<HttpExchange>(this);
+    connect(m_exchange, &QFutureWatcherBase::finished, this, [this] {
+        const QFuture<HttpExchange> future = m_exchange->future();
+        const std::optional<HttpAnswer> answer =
+            future.isCanceled() || future.resultCount() == 0 ? std::nullopt : future.result().answer;
+        emit finished(answer && answer->status / 100 == 2 ? answer->body : QByteArray());
+    });
+    // A picture has a stand-in: a stalled server must not keep it waiting as long as a request.
+    m_exchange->setFuture(client->getPublic(url, client->imageTimeout(), largestFile));
 }
 
-}  // namespace
-
-QNetworkReply* downloadPicture(const QUrl& url, qint64 largestFile) {
-    QNetworkReply* reply = pictureNetwork().get(QNetworkRequest(url));
-    // A picture has a stand-in: a stalled server must not keep it waiting as long as a request.
-    const ApiClient* client = ApiClient::currentOrNull();
-    abortWhenIdle(*reply, client ? client->imageTimeout() : ApiClient::kDefaultImageTimeout, {});
-    // A file past the limit is dropped as soon as it shows, not held whole first.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, largestFile](qint64 received, qint64 total) {
-                         if (received > largestFile || total > largestFile) reply->abort();
-                     });
-    return reply;
+PictureDownload::~PictureDownload() {
+    if (m_exchange) m_exchange->future().cancel();
 }
 
 QUrl pictureUrl(const QString& path) {

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -126,6 +127,17 @@ std::optional<HttpAnswer> answerOf(QNetworkReply& reply, BodyReceiver& receiver)
     return answer;
 }
 
+QNetworkRequest requestWithoutCookies(const QUrl& url) {
+    QNetworkRequest request(url);
+    // The backend speaks bearer tokens only, and pictures are public: no cookie is kept or sent.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Qt refuses a compressed body that grows over 40 times past 10 MB, which a long list of alike
+    // records does (the same menu in every order line); the size limit of the body bounds it instead.
+    request.setDecompressedSafetyCheckThreshold(kLargestBody);
+    return request;
+}
+
 }  // namespace
 
 // Runs the application's one network manager. A request dropped unanswered (the thread stopping)
@@ -162,6 +174,10 @@ public:
                 auto receiver = std::make_shared<BodyReceiver>(largestBody);
                 auto timedOut = std::make_shared<bool>(false);
                 abortWhenIdle(*reply, timeout, [timedOut] { *timedOut = true; });
+                // The caller gives up by cancelling its future.
+                auto* abandoned = new QFutureWatcher<HttpExchange>(reply);
+                QObject::connect(abandoned, &QFutureWatcherBase::canceled, reply, &QNetworkReply::abort);
+                abandoned->setFuture(promise->future());
                 QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
                                  [reply, receiver] { receiver->reserveFor(*reply); });
                 QObject::connect(reply, &QNetworkReply::readyRead, reply,
@@ -246,26 +262,42 @@ void ApiClient::setCurrent(ApiClient* client) {
     g_current = client;
 }
 
-QCoro::Task<HttpExchange> ApiClient::send(HttpRequest request) {
-    QNetworkRequest networkRequest(QUrl(m_baseUrl + request.path));
-    for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
-    // The backend speaks bearer tokens only: no cookie is kept or sent.
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // Qt refuses a compressed body that grows over 40 times past 10 MB, which a long list of alike
-    // records does (the same menu in every order line); the size limit of the body bounds it instead.
-    networkRequest.setDecompressedSafetyCheckThreshold(kLargestBody);
-
+QFuture<HttpExchange> ApiClient::start(QNetworkRequest request, QByteArray method,
+                                       std::optional<QByteArray> body, std::chrono::milliseconds timeout,
+                                       qint64 largestBody) {
     auto promise = std::make_shared<AnswerPromise>();
-    const QFuture<HttpExchange> future = promise->future();
+    QFuture<HttpExchange> future = promise->future();
     promise->start();
-    m_network->send(std::move(networkRequest), std::move(request.method), std::move(request.body),
-                    request.timeout.value_or(m_timeout),
-                    std::min(request.largestBody.value_or(kLargestBody), kLargestBody), std::move(promise));
+    m_network->send(std::move(request), std::move(method), std::move(body), timeout,
+                    std::min(largestBody, kLargestBody), std::move(promise));
+    return future;
+}
+
+QCoro::Task<HttpExchange> ApiClient::send(HttpRequest request) {
+    QNetworkRequest networkRequest = requestWithoutCookies(QUrl(m_baseUrl + request.path));
+    for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+    const QFuture<HttpExchange> future =
+        start(std::move(networkRequest), std::move(request.method), std::move(request.body),
+              request.timeout.value_or(m_timeout), request.largestBody.value_or(kLargestBody));
     // Awaited as a plain future: a cancelled one has no result to hand back.
     co_await QFuture<void>(future);
     if (future.isCanceled() || future.resultCount() == 0) co_return HttpExchange{};
     co_return future.result();
+}
+
+QFuture<HttpExchange> ApiClient::getPublic(const QUrl& url, std::chrono::milliseconds timeout,
+                                           qint64 largestBody) {
+    const QString scheme = url.scheme().toLower();
+    if (url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        AnswerPromise none;
+        none.start();
+        none.addResult(HttpExchange{});
+        none.finish();
+        return none.future();
+    }
+    QNetworkRequest request = requestWithoutCookies(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return start(std::move(request), "GET", std::nullopt, timeout, largestBody);
 }
 
 QString apiBaseUrl() {

@@ -4,6 +4,7 @@
 #include "services/session_store.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -13,6 +14,8 @@
 #include <optional>
 
 class NetworkThread;
+class QNetworkRequest;
+class QUrl;
 
 // One request as it goes out: the path is appended to the base URL unchanged.
 struct HttpRequest {
@@ -90,8 +93,16 @@ public:
     // when the body is too large to hold, or when the client was destroyed before the answer came.
     QCoro::Task<HttpExchange> send(HttpRequest request);
 
+    // A plain GET of an absolute http or https address, which may name another host (a picture):
+    // nothing of the session goes with it, so it may follow a redirect that is no less safe. Any
+    // other address ends at once with no answer. Cancelling the future aborts the download.
+    [[nodiscard]] QFuture<HttpExchange> getPublic(const QUrl& url, std::chrono::milliseconds timeout,
+                                                  qint64 largestBody);
+
 private:
     ApiClient(QString baseUrl, std::unique_ptr<SessionStore> session);
+    QFuture<HttpExchange> start(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                                std::chrono::milliseconds timeout, qint64 largestBody);
 
     std::chrono::milliseconds m_timeout = kDefaultTimeout;
     std::chrono::milliseconds m_imageTimeout = kDefaultImageTimeout;

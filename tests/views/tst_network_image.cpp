@@ -1,12 +1,15 @@
 #include "test_registry.h"
 
+#include "platform/diagnostics_log.h"
 #include "support/png_bytes.h"
 #include "support/test_backend.h"
 #include "views/components/network_image.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // A picture from the backend either arrives or leaves the stand-in in place: it never keeps the
@@ -54,6 +57,74 @@ private slots:
         QCOMPARE(loaded.size(), shown ? 1 : 0);
         QCOMPARE(image.hasImage(), shown);
         QTRY_COMPARE(backend.server().pendingCount(), 0);
+    }
+
+    // Pictures are public and may live on another host: while signed in, neither the picture nor
+    // the address it redirects to gets the bearer token or a cookie. They still go through the
+    // client's one manager, so they show in the diagnostics log like every exchange.
+    void carriesNothingOfTheSession() {
+        QTemporaryDir logDir;
+        DiagnosticsLog log(logDir.path());
+        log.install();
+        TestBackend backend;
+        backend.setToken(QStringLiteral("41|secretTOKEN"));
+        backend.setRestaurantId(7);
+        backend.server().setRoute(
+            "GET", "/storage/old.png",
+            ScriptedAnswer{
+                302, "text/html", "", ScriptedAnswer::Mode::Answer, {{"Location", "/storage/logo.png"}}});
+        backend.server().setDefaultAnswer({200, "image/png", testing::pngBytes({8, 8}, Qt::red)});
+        NetworkImage image;
+        QSignalSpy loaded(&image, &NetworkImage::loaded);
+
+        image.setUrl(QUrl(backend.server().baseUrl() + "/storage/old.png"));
+
+        QVERIFY(loaded.wait());
+        const QList<RecordedRequest>& requests = backend.server().requests();
+        QCOMPARE(requests.size(), 2);
+        for (const RecordedRequest& request : requests) {
+            QCOMPARE(request.ownHeaderNames(), QList<QByteArray>());
+            QVERIFY(!request.hasHeader("Cookie"));
+        }
+        QByteArray text;
+        for (const QString& path : log.files()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) text += file.readAll();
+        }
+        QVERIFY2(text.contains("mestiva.requests: GET /storage/logo.png 200 "), text.constData());
+        QVERIFY(!text.contains("secretTOKEN"));
+    }
+
+    // Only http and https addresses are fetched (a file address would read this machine's disk),
+    // and only through a client; anything else leaves the stand-in without a word to any server.
+    void refusesOtherAddresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("withClient");
+        QTest::newRow("file") << QStringLiteral("file:{picture}") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/logo.png") << true;
+        QTest::newRow("no client") << QStringLiteral("{server}/storage/logo.png") << false;
+    }
+
+    void refusesOtherAddresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, withClient);
+        QTemporaryDir dir;
+        QFile picture(dir.filePath(QStringLiteral("logo.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(testing::pngBytes({8, 8}, Qt::red));
+        picture.close();
+        TestBackend backend;
+        backend.server().setDefaultAnswer({200, "image/png", testing::pngBytes({8, 8}, Qt::red)});
+        if (!withClient) ApiClient::setCurrent(nullptr);
+        NetworkImage image;
+        QSignalSpy failed(&image, &NetworkImage::failed);
+
+        image.setUrl(QUrl(address.replace(QStringLiteral("{picture}"), picture.fileName())
+                              .replace(QStringLiteral("{server}"), backend.server().baseUrl())));
+
+        QVERIFY(failed.wait());
+        QVERIFY(!image.hasImage());
+        QCOMPARE(backend.server().requests().size(), 0);
     }
 };
 

@@ -6,7 +6,6 @@
 #include "views/constants.h"
 
 #include <QFutureWatcher>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,12 +19,8 @@ NetworkImage::~NetworkImage() {
 }
 
 void NetworkImage::_cancel() {
-    if (QNetworkReply* reply = _reply.data()) {
-        _reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    delete _download;
+    _download = nullptr;
 }
 
 void NetworkImage::setPlaceholderIcon(const QString& materialName) {
@@ -47,18 +42,15 @@ void NetworkImage::setUrl(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) {
         return;
     }
-    QNetworkReply* reply = downloadPicture(url, picture_bytes::kLargestFile);
-    _reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { _finished(reply); });
+    _download = new PictureDownload(url, picture_bytes::kLargestFile, this);
+    connect(_download, &PictureDownload::finished, this, &NetworkImage::_finished);
 }
 
-void NetworkImage::_finished(QNetworkReply* reply) {
-    reply->deleteLater();
-    if (reply != _reply) {
-        return;
-    }
-    _reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
+void NetworkImage::_finished(const QByteArray& bytes) {
+    // Inside the download's own signal.
+    _download->deleteLater();
+    _download = nullptr;
+    if (bytes.isEmpty()) {
         emit failed();
         return;
     }
@@ -67,7 +59,7 @@ void NetworkImage::_finished(QNetworkReply* reply) {
         decoding->deleteLater();
         if (generation == _generation) _show(decoding->result());
     });
-    decoding->setFuture(QtConcurrent::run(&picture_bytes::decode, reply->readAll()));
+    decoding->setFuture(QtConcurrent::run(&picture_bytes::decode, bytes));
 }
 
 void NetworkImage::_show(const QImage& image) {

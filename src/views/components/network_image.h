@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
-class QNetworkReply;
+class PictureDownload;
 
 // An image loaded from a URL into a circle or a rounded rectangle, with a grey placeholder (an icon) while
 // it loads or when it cannot be loaded. The download is capped and decoded on a worker thread.
@@ -39,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void _finished(QNetworkReply* reply);
+    void _finished(const QByteArray& bytes);
     void _cancel();
     void _show(const QImage& image);
 
@@ -49,7 +48,7 @@ private:
     QString _placeholder = QStringLiteral("image");
     QUrl _url;
     QPixmap _image;
-    QPointer<QNetworkReply> _reply;
+    PictureDownload* _download = nullptr;
     // Tells a decoding still running for an earlier URL from the current one.
     quint64 _generation = 0;
 };
