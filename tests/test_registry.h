@@ -17,17 +17,19 @@ bool add(const char* sourceFile, Runner runner);
 
 }  // namespace test_registry
 
-// The body of QtTest's own main, under a name of this file's.
-#define MESTIVA_TEST_REGISTER(TestObject, ...)                                            \
-    namespace {                                                                           \
-    int runTestClass(int argc, char* argv[]) {                                            \
-        QTest::Internal::callInitMain<TestObject>();                                      \
-        __VA_ARGS__                                                                       \
-        TestObject tc;                                                                    \
-        QTEST_SET_MAIN_SOURCE_PATH                                                        \
-        return QTest::qExec(&tc, argc, argv);                                             \
-    }                                                                                     \
-    [[maybe_unused]] const bool registered = test_registry::add(__FILE__, &runTestClass); \
+// The body of QtTest's own main, under a name of this file's. The names carry the test class: in a
+// unity build several test files share one translation unit, and one anonymous namespace.
+#define MESTIVA_TEST_REGISTER(TestObject, ...)                    \
+    namespace {                                                   \
+    int runTestClass_##TestObject(int argc, char* argv[]) {       \
+        QTest::Internal::callInitMain<TestObject>();              \
+        __VA_ARGS__                                               \
+        TestObject tc;                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                \
+        return QTest::qExec(&tc, argc, argv);                     \
+    }                                                             \
+    [[maybe_unused]] const bool registered_##TestObject =         \
+        test_registry::add(__FILE__, &runTestClass_##TestObject); \
     }
 
 #define MESTIVA_TEST_APP(Application) \

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+namespace tst_devserver_load {
+
 namespace {
 
 constexpr auto kPassword = "load-test-pass";
@@ -129,4 +131,5 @@ void TestDevServerLoad::refusedArguments() {
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestDevServerLoad)
+}  // namespace tst_devserver_load
 #include "tst_devserver_load.moc"

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+namespace tst_receipt_flow {
+
 namespace {
 
 constexpr int kSlow = 15000;
@@ -129,4 +131,5 @@ private:
 };
 
 MESTIVA_TEST_MAIN(TestReceiptFlow)
+}  // namespace tst_receipt_flow
 #include "tst_receipt_flow.moc"

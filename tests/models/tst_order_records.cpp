@@ -11,7 +11,7 @@
 
 namespace {
 
-bool readsAs(const QString& record, const QByteArray& json) {
+bool readsOrderRecord(const QString& record, const QByteArray& json) {
     const JsonSnippet snippet(json);
     if (record == u"Order") return snippet.reads<Order>();
     if (record == u"OrderItem") return snippet.reads<OrderItem>();
@@ -168,7 +168,7 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QByteArray, json);
         QFETCH(bool, reads);
-        QCOMPARE(readsAs(record, json), reads);
+        QCOMPARE(readsOrderRecord(record, json), reads);
     }
 
     void companyWithVehicles() {

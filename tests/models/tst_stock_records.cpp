@@ -7,7 +7,7 @@
 
 namespace {
 
-bool readsAs(const QString& record, const QByteArray& json) {
+bool readsStockRecord(const QString& record, const QByteArray& json) {
     const JsonSnippet snippet(json);
     if (record == u"Product") return snippet.reads<Product>();
     if (record == u"ProductCategorie") return snippet.reads<ProductCategorie>();
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QByteArray, json);
         QFETCH(bool, reads);
-        QCOMPARE(readsAs(record, json), reads);
+        QCOMPARE(readsStockRecord(record, json), reads);
     }
 };
 

@@ -16,8 +16,6 @@
 
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(ScriptedAnswer)
-
 namespace {
 
 const QByteArray kOrders = "/api/orders/7";

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace tst_list_notifier {
+
 namespace {
 
 using Script = ScriptedLoader<BusRoute>;
@@ -146,4 +148,5 @@ private slots:
 };
 
 MESTIVA_TEST_GUILESS_MAIN(TestListNotifier)
+}  // namespace tst_list_notifier
 #include "tst_list_notifier.moc"

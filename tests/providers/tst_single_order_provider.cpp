@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_single_order_provider {
+
 namespace {
 
 using Script = ScriptedLoader<Order>;
@@ -72,4 +74,5 @@ private slots:
 };
 
 MESTIVA_TEST_GUILESS_MAIN(TestSingleOrderProvider)
+}  // namespace tst_single_order_provider
 #include "tst_single_order_provider.moc"

@@ -9,8 +9,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(ScriptedAnswer)
-
 namespace {
 
 const QString kStoredAwa = QStringLiteral(R"({"id":1,"username":"awa","name":"Awa","restaurant":null})");

@@ -9,6 +9,8 @@
 
 #include <QtTest/QTest>
 
+namespace tst_account_requests {
+
 // Sign-in, sign-out, the user's details, the password change and the request sent before
 // signing in: what each sends and how each reads the answer.
 class TestAccountRequests : public QObject {
@@ -266,4 +268,5 @@ void TestAccountRequests::userDetailsOutcome() {
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestAccountRequests)
+}  // namespace tst_account_requests
 #include "tst_account_requests.moc"

@@ -23,6 +23,8 @@
 #include <memory>
 #include <streambuf>
 
+namespace tst_fault_matrix {
+
 // Every request function against every way an exchange with the backend can go wrong: each ends
 // with the text its own mapping gives, never with a success for a failure, and without a crash, a
 // hang or a leak.
@@ -458,4 +460,5 @@ void TestFaultMatrix::bodyBeyondLimitRefused() {
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestFaultMatrix)
+}  // namespace tst_fault_matrix
 #include "tst_fault_matrix.moc"

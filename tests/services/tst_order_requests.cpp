@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtTest/QTest>
 
+namespace tst_order_requests {
+
 // The order list, the status changes and the two order creations.
 class TestOrderRequests : public QObject {
     Q_OBJECT
@@ -286,4 +288,5 @@ void TestOrderRequests::lineThatJsonCannotHoldIsNotSent() {
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestOrderRequests)
+}  // namespace tst_order_requests
 #include "tst_order_requests.moc"

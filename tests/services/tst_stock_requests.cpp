@@ -13,6 +13,8 @@
 #include <limits>
 #include <sstream>
 
+namespace tst_stock_requests {
+
 // Creating products, categories and purchases.
 class TestStockRequests : public QObject {
     Q_OBJECT
@@ -290,4 +292,5 @@ void TestStockRequests::purchaseWithNumberJsonCannotHold() {
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestStockRequests)
+}  // namespace tst_stock_requests
 #include "tst_stock_requests.moc"

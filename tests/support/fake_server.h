@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -70,6 +71,8 @@ struct ScriptedAnswer {
         return {status, "application/json", std::move(start), mode};
     }
 };
+// Data-driven tests of several files take answers as a column.
+Q_DECLARE_METATYPE(ScriptedAnswer)
 
 // `data` as a gzip member (RFC 1952), as a web server sends it under "Content-Encoding: gzip".
 [[nodiscard]] QByteArray gzipped(const QByteArray& data);

@@ -23,7 +23,6 @@
 using namespace receipt_fixture;
 
 Q_DECLARE_METATYPE(Order)
-Q_DECLARE_METATYPE(ScriptedAnswer)
 
 namespace {
 
