@@ -277,63 +277,6 @@ private slots:
         QCOMPARE(items[2].menu->price, u"2000"_qs);
         QVERIFY(orders[0].statut->isSharedWith(*orders[1].statut));
     }
-
-    void statusLabels_data() {
-        QTest::addColumn<QString>("statut");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("rgb");
-        QTest::newRow("waiting") << "waiting"
-                                 << "En attente" << 0x607D8B;
-        QTest::newRow("in_preparation") << "in_preparation"
-                                        << "En préparation" << 0xF44336;
-        QTest::newRow("delivered") << "delivered"
-                                   << "Livré" << 0x4CAF50;
-        QTest::newRow("cancelled") << "cancelled"
-                                   << "Annulé" << 0xF44336;
-        QTest::newRow("case matters") << "Waiting"
-                                      << "Waiting" << 0xF44336;
-        QTest::newRow("other value") << "refunded"
-                                     << "refunded" << 0xF44336;
-        QTest::newRow("a label as value") << "Livré"
-                                          << "Livré" << 0x4CAF50;
-    }
-    void statusLabels() {
-        QFETCH(QString, statut);
-        QFETCH(QString, label);
-        QFETCH(int, rgb);
-        QCOMPARE(order_status::label(statut), label);
-        const Rgb color = order_status::labelColor(label);
-        QCOMPARE((color.red << 16) | (color.green << 8) | color.blue, rgb);
-    }
-
-    void noStatusHasEmptyRedLabel() {
-        QCOMPARE(order_status::label(std::nullopt), QString());
-        QCOMPARE(order_status::labelColor(QString()), order_status::kRed);
-    }
-
-    void receiptHeadings_data() {
-        QTest::addColumn<QString>("statut");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("rgb");
-        QTest::newRow("waiting_") << "waiting_"
-                                  << "En attente" << 0x9E9E9E;
-        QTest::newRow("in_preparation_") << "in_preparation_"
-                                         << "En préparation" << 0xFF9800;
-        QTest::newRow("delivered_") << "delivered_"
-                                    << "Livrée" << 0x4CAF50;
-        QTest::newRow("waiting") << "waiting"
-                                 << "Détails du commande" << 0xFF9800;
-        QTest::newRow("delivered") << "delivered"
-                                   << "Détails du commande" << 0xFF9800;
-    }
-    void receiptHeadings() {
-        QFETCH(QString, statut);
-        QFETCH(QString, title);
-        QFETCH(int, rgb);
-        const auto heading = order_status::receiptHeading(statut);
-        QCOMPARE(heading.title, title);
-        QCOMPARE((heading.color.red << 16) | (heading.color.green << 8) | heading.color.blue, rgb);
-    }
 };
 
 MESTIVA_TEST_APPLESS_MAIN(TestOrderRecords)

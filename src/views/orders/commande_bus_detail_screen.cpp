@@ -10,6 +10,7 @@
 #include "views/components/card.h"
 #include "views/components/icons.h"
 #include "views/components/list_pages.h"
+#include "views/components/order_status_style.h"
 #include "views/components/progress_indicator.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
@@ -308,13 +309,13 @@ void CommandeBusDetailScreen::fillHeader(const Order& order) {
 
 void CommandeBusDetailScreen::fillSummary(const Order& order) {
     _summaryRef->setText(QStringLiteral("Commande #") + orNotAvailable(order.orderRef));
-    const QString status = order_status::label(order.statut);
-    const Rgb color = order_status::labelColor(status);
+    const QString status = order_status_style::label(order.statut);
+    const QColor color = order_status_style::labelColor(status);
     _summaryStatus->setText(status);
     _summaryStatus->setVisible(!status.isEmpty());
     _summaryStatus->setStyleSheet(
         QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 2px 10px;")
-            .arg(QColor(color.red, color.green, color.blue).name()));
+            .arg(color.name()));
     _summaryDate->setText(QStringLiteral("Créée le ") +
                           longFrenchDateTime(order.createdAt).value_or(kNotAvailable));
     const std::optional<Money> total = Money::fromText(order.totalAmount);

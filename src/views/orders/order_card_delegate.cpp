@@ -2,6 +2,7 @@
 
 #include "models/order_status.h"
 #include "views/components/focus_ring.h"
+#include "views/components/order_status_style.h"
 #include "views/constants.h"
 #include "views/orders/order_list_model.h"
 
@@ -169,14 +170,14 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         focus_ring::shownOn(option.widget))
         focus_ring::paint(*painter, QRectF(card), constants::kCardRadius);
 
-    const QString status = order_status::label(order.statut);
-    const Rgb statusRgb = order_status::labelColor(status);
+    const QString status = order_status_style::label(order.statut);
+    const QColor statusColor = order_status_style::labelColor(status);
     painter->setFont(constants::font(14, QFont::Medium));
     const int statusWidth = QFontMetrics(painter->font()).horizontalAdvance(status);
     const QRect text = card.adjusted(kPadding, kPadding, -kPadding - statusWidth - 12, -kPadding);
     const QRect statusRect(card.right() - kPadding - statusWidth, card.top() + kPadding, statusWidth,
                            kTitleHeight + 4 + 2 * kSubtitleLineHeight);
-    painter->setPen(QColor(statusRgb.red, statusRgb.green, statusRgb.blue));
+    painter->setPen(statusColor);
     painter->drawText(statusRect, Qt::AlignRight | Qt::AlignVCenter, status);
 
     painter->setPen(constants::kBlack);

@@ -1,7 +1,7 @@
 #include "views/orders/order_list_model.h"
 
 #include "models/company.h"
-#include "models/order_status.h"
+#include "views/components/order_status_style.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const {
             return title(order);
         case Qt::AccessibleTextRole:
             return title(order) + QStringLiteral(", ") + subtitle(order) + QStringLiteral(", ") +
-                   order_status::label(order.statut);
+                   order_status_style::label(order.statut);
         default:
             return {};
     }

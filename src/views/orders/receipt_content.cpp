@@ -5,6 +5,7 @@
 #include "models/company.h"
 #include "models/menu_categorie.h"
 #include "models/order_status.h"
+#include "views/components/order_status_style.h"
 #include "views/components/picture_bytes.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ std::variant<ReceiptContent, QString> receiptContent(const Order& order, const R
     if (std::isnan(paid)) return QStringLiteral("Le total payé est NaN !");
 
     const auto [first, second] = nameLines(restaurant.name);
-    const order_status::ReceiptHeading heading = order_status::receiptHeading(order.statut);
+    const order_status_style::ReceiptHeading heading = order_status_style::receiptHeading(order.statut);
     ReceiptContent content{
         .nameFirstLine = first,
         .nameSecondLine = second,
@@ -81,7 +82,7 @@ std::variant<ReceiptContent, QString> receiptContent(const Order& order, const R
         .phone = restaurant.phone,
         .logo = std::move(logo),
         .heading = heading.title,
-        .headingColor = QColor(heading.color.red, heading.color.green, heading.color.blue),
+        .headingColor = heading.color,
         .orderLine = QStringLiteral("Commande #") + orNotAvailable(order.orderRef),
         .dateLine = QStringLiteral("Date: ") + receiptDate(order.createdAt),
         .total = QStringLiteral("Total: ") + order.totalAmount + kFcfa,
