@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+namespace tst_account_screen {
+
 namespace {
 
 const QByteArray kUserAnswer = R"({"user":)" + kUserJson + "}";
@@ -710,4 +712,5 @@ void TestAccountScreen::signOutOutlivesItsScreen() {
 }
 
 MESTIVA_TEST_MAIN(TestAccountScreen)
+}  // namespace tst_account_screen
 #include "tst_account_screen.moc"

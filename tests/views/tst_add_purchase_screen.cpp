@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace tst_add_purchase_screen {
+
 using namespace stock_fixture;
 
 namespace {
@@ -493,4 +495,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestAddPurchaseScreen)
+}  // namespace tst_add_purchase_screen
 #include "tst_add_purchase_screen.moc"

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+namespace tst_bus_cmd_screen {
+
 using namespace order_taking_test;
 
 namespace {
@@ -443,4 +445,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestBusCmdScreen)
+}  // namespace tst_bus_cmd_screen
 #include "tst_bus_cmd_screen.moc"

@@ -3,6 +3,7 @@
 #include "models/company.h"
 #include "models/menu_categorie.h"
 #include "models/order.h"
+#include "order_metatypes.h"
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "providers/scripted_loader.h"
@@ -16,10 +17,9 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
-using Script = ScriptedLoader<Order>;
+namespace tst_commande_detail_screen {
 
-Q_DECLARE_METATYPE(Order)
-Q_DECLARE_METATYPE(OrderItem)
+using Script = ScriptedLoader<Order>;
 
 namespace {
 
@@ -447,4 +447,5 @@ void TestCommandeDetailScreen::followsReloads() {
 }
 
 MESTIVA_TEST_MAIN(TestCommandeDetailScreen)
+}  // namespace tst_commande_detail_screen
 #include "tst_commande_detail_screen.moc"

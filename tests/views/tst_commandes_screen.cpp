@@ -22,6 +22,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+namespace tst_commandes_screen {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -520,4 +522,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestCommandesScreen)
+}  // namespace tst_commandes_screen
 #include "tst_commandes_screen.moc"

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+namespace tst_companies_screen {
+
 using namespace order_taking_test;
 
 namespace {
@@ -138,4 +140,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestCompaniesScreen)
+}  // namespace tst_companies_screen
 #include "tst_companies_screen.moc"

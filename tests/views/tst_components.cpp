@@ -39,6 +39,8 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 using ButtonMaker = std::function<QAbstractButton*(QWidget*)>;
 Q_DECLARE_METATYPE(ButtonMaker)
 
+namespace tst_components {
+
 namespace {
 
 struct Window {
@@ -424,4 +426,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestComponents)
+}  // namespace tst_components
 #include "tst_components.moc"

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace tst_focus_ring {
+
 namespace {
 
 // Makes the control under test; returns it and what the ring must go around.
@@ -57,7 +59,11 @@ struct Window {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Maker)
+}  // namespace tst_focus_ring
+
+Q_DECLARE_METATYPE(tst_focus_ring::Maker)
+
+namespace tst_focus_ring {
 
 class TestFocusRing : public QObject {
     Q_OBJECT
@@ -175,4 +181,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestFocusRing)
+}  // namespace tst_focus_ring
 #include "tst_focus_ring.moc"

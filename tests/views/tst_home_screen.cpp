@@ -17,6 +17,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+namespace tst_home_screen {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -165,4 +167,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestHomeScreen)
+}  // namespace tst_home_screen
 #include "tst_home_screen.moc"

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+namespace tst_login_screen {
+
 namespace {
 
 const QByteArray kSignInAnswer = R"({"user":)" + kUserJson + R"(,"token":"tok-42"})";
@@ -255,4 +257,5 @@ void TestLoginScreen::linksOpenRegistrationAndRenewal() {
 }
 
 MESTIVA_TEST_MAIN(TestLoginScreen)
+}  // namespace tst_login_screen
 #include "tst_login_screen.moc"

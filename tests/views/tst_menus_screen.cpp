@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+namespace tst_menus_screen {
+
 using namespace order_taking_test;
 
 namespace {
@@ -111,4 +113,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestMenusScreen)
+}  // namespace tst_menus_screen
 #include "tst_menus_screen.moc"

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace tst_navigator {
+
 namespace {
 
 QWidget* screenNamed(const QString& name, bool withBackButton = false) {
@@ -158,4 +160,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestNavigator)
+}  // namespace tst_navigator
 #include "tst_navigator.moc"

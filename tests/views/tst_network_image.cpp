@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_network_image {
+
 // A picture from the backend either arrives or leaves the stand-in in place: it never keeps the
 // widget waiting on a stalled server, nor takes the memory for a file past the limits.
 class TestNetworkImage : public QObject {
@@ -129,4 +131,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestNetworkImage)
+}  // namespace tst_network_image
 #include "tst_network_image.moc"

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace tst_order_drafts {
+
 using namespace order_taking_test;
 
 namespace {
@@ -327,4 +329,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestOrderDrafts)
+}  // namespace tst_order_drafts
 #include "tst_order_drafts.moc"

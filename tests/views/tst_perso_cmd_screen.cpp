@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+namespace tst_perso_cmd_screen {
+
 using namespace order_taking_test;
 
 namespace {
@@ -280,4 +282,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestPersoCmdScreen)
+}  // namespace tst_perso_cmd_screen
 #include "tst_perso_cmd_screen.moc"

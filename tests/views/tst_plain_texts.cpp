@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace tst_plain_texts {
+
 using namespace order_taking_test;
 
 // Texts from the backend read as written: a name with markup or a '<' is neither rendered as HTML
@@ -72,4 +74,5 @@ private:
 };
 
 MESTIVA_TEST_MAIN(TestPlainTexts)
+}  // namespace tst_plain_texts
 #include "tst_plain_texts.moc"

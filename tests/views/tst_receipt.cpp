@@ -2,6 +2,7 @@
 
 #include "models/company.h"
 #include "models/menu_categorie.h"
+#include "order_metatypes.h"
 #include "platform/pdf_builder.h"
 #include "providers/order_provider.h"
 #include "providers/scripted_loader.h"
@@ -20,9 +21,9 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-using namespace receipt_fixture;
+namespace tst_receipt {
 
-Q_DECLARE_METATYPE(Order)
+using namespace receipt_fixture;
 
 namespace {
 
@@ -487,4 +488,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestReceipt)
+}  // namespace tst_receipt
 #include "tst_receipt.moc"

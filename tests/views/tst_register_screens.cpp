@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+namespace tst_register_screens {
+
 namespace {
 
 const QString kRequired = QStringLiteral("Champ requis");
@@ -246,4 +248,5 @@ void TestRegisterScreens::closingRenewalWhileItsRequestRunsIsSafe() {
 }
 
 MESTIVA_TEST_MAIN(TestRegisterScreens)
+}  // namespace tst_register_screens
 #include "tst_register_screens.moc"

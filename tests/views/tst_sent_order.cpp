@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace tst_sent_order {
+
 namespace {
 
 using Change = std::function<void(SentOrder&, Order&)>;
@@ -161,4 +163,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestSentOrder)
+}  // namespace tst_sent_order
 #include "tst_sent_order.moc"

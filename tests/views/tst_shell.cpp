@@ -34,9 +34,11 @@
 #include <algorithm>
 #include <array>
 
-using namespace std::chrono_literals;
-
 Q_DECLARE_METATYPE(shortcuts::Id)
+
+namespace tst_shell {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -503,4 +505,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestShell)
+}  // namespace tst_shell
 #include "tst_shell.moc"

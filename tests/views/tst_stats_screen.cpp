@@ -27,6 +27,8 @@
 
 Q_DECLARE_METATYPE(StatsPeriod)
 
+namespace tst_stats_screen {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -397,4 +399,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestStatsScreen)
+}  // namespace tst_stats_screen
 #include "tst_stats_screen.moc"

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QtTest/QtTest>
 
+namespace tst_stock_forms {
+
 using namespace stock_fixture;
 
 namespace {
@@ -360,4 +362,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestStockForms)
+}  // namespace tst_stock_forms
 #include "tst_stock_forms.moc"

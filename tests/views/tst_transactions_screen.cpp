@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+namespace tst_transactions_screen {
+
 using namespace stock_fixture;
 
 namespace {
@@ -215,4 +217,5 @@ private slots:
 };
 
 MESTIVA_TEST_MAIN(TestTransactionsScreen)
+}  // namespace tst_transactions_screen
 #include "tst_transactions_screen.moc"
