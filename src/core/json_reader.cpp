@@ -20,6 +20,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 namespace json {
 
@@ -32,22 +35,71 @@ std::uint64_t mix(std::uint64_t value) {
     return value;
 }
 
-struct TextHash {
-    std::uint64_t operator()(std::string_view text) const noexcept {
-        std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
-        const char* data = text.data();
-        std::size_t left = text.size();
-        while (left >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data, 8);
-            hash = mix(hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            data += 8;
-            left -= 8;
+// The high and low halves of a 64 × 64-bit product, folded: one multiplication mixes 16 bytes.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#elif defined(_MSC_VER) && defined(_M_X64)
+    std::uint64_t high = 0;
+    const std::uint64_t low = _umul128(a, b, &high);
+    return low ^ high;
+#else
+    const std::uint64_t aLow = a & 0xFFFFFFFFull, aHigh = a >> 32, bLow = b & 0xFFFFFFFFull, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFull) + (highLow & 0xFFFFFFFFull);
+    const std::uint64_t low = (middle << 32) | (lowLow & 0xFFFFFFFFull);
+    const std::uint64_t high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+    return low ^ high;
+#endif
+}
+
+std::uint64_t load64(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+std::uint64_t load32(const char* bytes) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// A fast 64-bit hash of bytes, seeded. Every byte counts: short texts are read as two overlapping
+// words, and the length is mixed in, so no two different texts feed it the same input.
+std::uint64_t hashBytes(std::string_view text, std::uint64_t seed) {
+    constexpr std::uint64_t k0 = 0xA0761D6478BD642Full, k1 = 0xE7037ED1A0B428DBull,
+                            k2 = 0x8EBC6AF09C88C6E3ull;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    seed ^= fold(seed ^ k0, k1);
+    std::uint64_t a = 0, b = 0;
+    if (n <= 16) {
+        if (n >= 4) {
+            const std::size_t step = (n >> 3) << 2;
+            a = (load32(p) << 32) | load32(p + step);
+            b = (load32(p + n - 4) << 32) | load32(p + n - 4 - step);
+        } else if (n > 0) {
+            a = (std::uint64_t(std::uint8_t(p[0])) << 16) | (std::uint64_t(std::uint8_t(p[n >> 1])) << 8) |
+                std::uint8_t(p[n - 1]);
         }
-        std::uint64_t word = 0;
-        if (left) std::memcpy(&word, data, left);
-        return mix(hash ^ word);
+    } else {
+        std::size_t left = n;
+        while (left > 16) {
+            seed = fold(load64(p) ^ k1, load64(p + 8) ^ seed);
+            p += 16;
+            left -= 16;
+        }
+        a = load64(p + left - 16);
+        b = load64(p + left - 8);
     }
+    return fold(k1 ^ n, fold(a ^ k1, b ^ seed) ^ k2);
+}
+
+struct TextHash {
+    std::uint64_t operator()(std::string_view text) const noexcept { return hashBytes(text, 0); }
 };
 
 struct RecordKey {
@@ -167,6 +219,70 @@ private:
     std::size_t m_misses = 0;
 };
 
+// Writes a JSON value out in a form where no two different values give the same bytes: every part
+// is tagged with its type, every text and container with its length. Hashed twice, with two seeds.
+class FingerprintBuilder {
+public:
+    void add(Element value) {
+        using Type = simdjson::dom::element_type;
+        const Type type = value.type();
+        m_bytes.push_back(static_cast<char>(type));
+        switch (type) {
+            case Type::OBJECT: {
+                const simdjson::dom::object object(value);
+                count(object.size());
+                for (auto it = object.begin(); it != object.end(); ++it) {
+                    text(it.key());
+                    add(it.value());
+                }
+                return;
+            }
+            case Type::ARRAY: {
+                const simdjson::dom::array array(value);
+                count(array.size());
+                for (Element element : array) add(element);
+                return;
+            }
+            case Type::STRING:
+                text(std::string_view(value));
+                return;
+            case Type::INT64:
+                word(static_cast<std::uint64_t>(int64_t(value)));
+                return;
+            case Type::UINT64:
+                word(uint64_t(value));
+                return;
+            case Type::DOUBLE:
+                word(std::bit_cast<std::uint64_t>(double(value)));
+                return;
+            case Type::BOOL:
+                m_bytes.push_back(bool(value) ? 1 : 0);
+                return;
+            case Type::NULL_VALUE:
+                return;
+        }
+    }
+
+    [[nodiscard]] Fingerprint result() const {
+        const std::string_view bytes(m_bytes);
+        return {hashBytes(bytes, 0x243F6A8885A308D3ull), hashBytes(bytes, 0x13198A2E03707344ull)};
+    }
+
+    void clear() { m_bytes.clear(); }
+
+private:
+    void word(std::uint64_t value) { m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+
+    void count(std::size_t size) { word(size); }
+
+    void text(std::string_view bytes) {
+        count(bytes.size());
+        m_bytes.append(bytes);
+    }
+
+    std::string m_bytes;
+};
+
 }  // namespace
 
 struct ReadScope::Tables {
@@ -174,10 +290,17 @@ struct ReadScope::Tables {
     FlatTable<RecordKey, SharedEntry, RecordKeyHash> records;
     // Texts of 0 to 255, the quantities and counts that every line repeats; built on first use.
     std::vector<QString> smallIntegers;
+    // Kept between values: a list read fingerprints every nested record.
+    FingerprintBuilder fingerprints;
 };
 
 namespace {
 
+// Static TLS: this library is linked into programs, never loaded later, and a read looks it up
+// for every text.
+#if defined(__GNUC__)
+__attribute__((tls_model("initial-exec")))
+#endif
 thread_local ReadScope::Tables* t_tables = nullptr;
 
 [[noreturn]] void fail(std::string_view key, const char* expected) {
@@ -198,80 +321,10 @@ QString integerText(int64_t value) {
     return text;
 }
 
-// Feeds a JSON value to two independent 64-bit hashes, in a form where no two different values
-// give the same sequence: every part is tagged with its type and every text with its length.
-class FingerprintBuilder {
-public:
-    void add(Element value) {
-        using Type = simdjson::dom::element_type;
-        const Type type = value.type();
-        word(static_cast<std::uint64_t>(type));
-        switch (type) {
-            case Type::OBJECT: {
-                const simdjson::dom::object object(value);
-                word(object.size());
-                for (auto it = object.begin(); it != object.end(); ++it) {
-                    text(it.key());
-                    add(it.value());
-                }
-                return;
-            }
-            case Type::ARRAY: {
-                const simdjson::dom::array array(value);
-                word(array.size());
-                for (Element element : array) add(element);
-                return;
-            }
-            case Type::STRING:
-                text(std::string_view(value));
-                return;
-            case Type::INT64:
-                word(static_cast<std::uint64_t>(int64_t(value)));
-                return;
-            case Type::UINT64:
-                word(uint64_t(value));
-                return;
-            case Type::DOUBLE:
-                word(std::bit_cast<std::uint64_t>(double(value)));
-                return;
-            case Type::BOOL:
-                word(bool(value) ? 1 : 0);
-                return;
-            case Type::NULL_VALUE:
-                return;
-        }
-    }
-
-    [[nodiscard]] Fingerprint result() const { return {mix(m_low), mix(m_high ^ m_words)}; }
-
-private:
-    void word(std::uint64_t value) {
-        m_low = mix(m_low ^ value) * 0xBF58476D1CE4E5B9ull;
-        m_high =
-            (m_high ^ mix(value + 0x632BE59BD9B4E019ull)) * 0x9E3779B97F4A7C15ull + 0xD6E8FEB86659FD93ull;
-        ++m_words;
-    }
-
-    void text(std::string_view bytes) {
-        word(bytes.size());
-        while (bytes.size() >= 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, bytes.data(), 8);
-            word(chunk);
-            bytes.remove_prefix(8);
-        }
-        std::uint64_t chunk = 0;
-        if (!bytes.empty()) std::memcpy(&chunk, bytes.data(), bytes.size());
-        word(chunk);
-    }
-
-    std::uint64_t m_low = 0x243F6A8885A308D3ull;
-    std::uint64_t m_high = 0x13198A2E03707344ull;
-    std::uint64_t m_words = 0;
-};
-
+// Only called within a read scope.
 Fingerprint fingerprintOf(Element value) {
-    FingerprintBuilder builder;
+    FingerprintBuilder& builder = t_tables->fingerprints;
+    builder.clear();
     builder.add(value);
     return builder.result();
 }

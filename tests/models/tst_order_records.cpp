@@ -277,6 +277,39 @@ private slots:
         QCOMPARE(items[2].menu->price, u"2000"_qs);
         QVERIFY(orders[0].statut->isSharedWith(*orders[1].statut));
     }
+
+    // Two menus with one id that differ anywhere (type, length, nesting, a byte deep in a long text)
+    // stay two records: sharing them would show one order's menu in another.
+    void differentObjectsAreNotShared_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("text or number") << QByteArray(R"("extra":"2")") << QByteArray(R"("extra":2)");
+        QTest::newRow("integer or decimal") << QByteArray(R"("extra":2)") << QByteArray(R"("extra":2.0)");
+        QTest::newRow("true or one") << QByteArray(R"("extra":true)") << QByteArray(R"("extra":1)");
+        QTest::newRow("null or absent")
+            << QByteArray(R"("name":"Yassa","extra":null)") << QByteArray(R"("name":"Yassa")");
+        // A quote inside a key or a text, where the boundary between them could slide.
+        QTest::newRow("key and text boundary")
+            << QByteArray("\"a\":\"\\\"b\"") << QByteArray("\"a\\\"\":\"b\"");
+        QTest::newRow("nesting") << QByteArray(R"("n":[1,2])") << QByteArray(R"("n":[[1],2])");
+        QTest::newRow("short text") << QByteArray(R"("name":"Yassa P")") << QByteArray(R"("name":"Yassa Q")");
+        QTest::newRow("long text, far byte")
+            << QByteArray(R"("name":"Riz au poisson et légumes, sauce à part, piment doux")")
+            << QByteArray(R"("name":"Riz au poisson et légumes, sauce à part, piment dour")");
+    }
+    void differentObjectsAreNotShared() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        const QByteArray list = R"([{"id":1,"order_items":[{"menu":{"id":7,)" + first +
+                                R"(}}]},{"id":2,"order_items":[{"menu":{"id":7,)" + second +
+                                R"(}},{"menu":{"id":7,)" + first + "}}]}]";
+        const JsonSnippet snippet(list);
+        const QList<Order> orders = json::readList<Order>(snippet.root());
+        const auto& menu = orders[0].orderItems->at(0).menu;
+        const auto& items = *orders[1].orderItems;
+        QVERIFY(&*items[0].menu != &*menu);
+        QCOMPARE(&*items[1].menu, &*menu);
+    }
 };
 
 MESTIVA_TEST_APPLESS_MAIN(TestOrderRecords)
