@@ -265,7 +265,15 @@ void ApiClient::setCurrent(ApiClient* client) {
 QFuture<HttpExchange> ApiClient::start(QNetworkRequest request, QByteArray method,
                                        std::optional<QByteArray> body, std::chrono::milliseconds timeout,
                                        qint64 largestBody) {
-    auto promise = std::make_shared<AnswerPromise>();
+    ++m_counts->sent;
+    ++m_counts->waiting;
+    // The promise goes once its outcome was reported, or cancelled unreported: either way the
+    // sender has been told.
+    auto promise =
+        std::shared_ptr<AnswerPromise>(new AnswerPromise, [counts = m_counts](AnswerPromise* done) {
+            delete done;
+            --counts->waiting;
+        });
     QFuture<HttpExchange> future = promise->future();
     promise->start();
     m_network->send(std::move(request), std::move(method), std::move(body), timeout,

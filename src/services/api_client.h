@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -99,7 +100,18 @@ public:
     [[nodiscard]] QFuture<HttpExchange> getPublic(const QUrl& url, std::chrono::milliseconds timeout,
                                                   qint64 largestBody);
 
+    // Requests started so far (pictures included), and those whose outcome has not yet been handed
+    // to the sender's thread: with none left and its posted events run, what the answers set off has
+    // started.
+    [[nodiscard]] int requestsSent() const { return m_counts->sent; }
+    [[nodiscard]] int requestsWaiting() const { return m_counts->waiting; }
+
 private:
+    struct Counts {
+        std::atomic<int> sent = 0;
+        std::atomic<int> waiting = 0;  // counted down on the network thread
+    };
+
     ApiClient(QString baseUrl, std::unique_ptr<SessionStore> session);
     QFuture<HttpExchange> start(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
                                 std::chrono::milliseconds timeout, qint64 largestBody);
@@ -109,6 +121,8 @@ private:
     QString m_baseUrl;
     std::unique_ptr<SessionStore> m_session;
     std::unique_ptr<NetworkThread> m_network;
+    // Shared with the requests under way, which may outlive the client.
+    std::shared_ptr<Counts> m_counts = std::make_shared<Counts>();
 };
 
 // The current client's base URL, without a trailing '/'.

@@ -4,6 +4,7 @@
 #include "providers/product_provider.h"
 #include "providers/provider_container.h"
 #include "providers/transaction_provider.h"
+#include "support/settle.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
 #include "test_registry.h"
@@ -131,8 +132,8 @@ private slots:
         QCOMPARE(succeeded, answer.status == 200);
         // The comparison below tells what came when too few did.
         (void)QTest::qWaitFor([&] { return listsAsked(backend.server()).size() >= reloaded.size(); }, 2000);
-        // No reload beyond those expected comes a moment later either.
-        QTest::qWait(100);
+        // No reload beyond those expected follows once every answer has been taken in.
+        QVERIFY(testing::settle());
         QCOMPARE(listsAsked(backend.server()), reloaded);
     }
 

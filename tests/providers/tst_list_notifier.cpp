@@ -1,6 +1,7 @@
 #include "providers/provider_container.h"
 #include "providers/route_provider.h"
 #include "scripted_loader.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 #include "test_registry.h"
 
@@ -136,7 +137,7 @@ private slots:
         script.answer(1, Script::data({route(1, "Douala")}));
         waitFor(std::move(reload));
         script.answer(0, Script::data({}));
-        QTest::qWait(10);
+        testing::drainEvents();
 
         // The new container makes its own holder, with its own load.
         useScript(script);

@@ -3,6 +3,7 @@
 #include "providers/user_provider.h"
 #include "services/base_service.h"
 #include "support/printers.h"
+#include "support/settle.h"
 #include "support/test_backend.h"
 #include "support/wait_for.h"
 #include "test_registry.h"
@@ -100,7 +101,7 @@ private slots:
 
         StateLog log(userProvider());
         QTRY_COMPARE(log.states().size(), states.size());
-        QTest::qWait(20);
+        QVERIFY(testing::settle());
         QCOMPARE(log.states(), states);
         QCOMPARE(backend.server().lastRequest().path, QByteArray("/api/user"));
         QCOMPARE(userProvider().takeRefreshFailure(), failure);
@@ -121,7 +122,7 @@ private slots:
 
         StateLog log(userProvider());
         QTRY_COMPARE(log.states().size(), 1);
-        QTest::qWait(20);
+        QVERIFY(testing::settle());
         QCOMPARE(log.states().size(), 1);
         QVERIFY(userProvider().state().hasError());
         QVERIFY(!userProvider().state().error().isEmpty());
@@ -176,7 +177,7 @@ private slots:
         UserNotifier& holder = userProvider();
         if (signIn) holder.setUser(user(2, "Binta"));
         QTRY_VERIFY(!holder.state().isLoading());
-        QTest::qWait(20);
+        QVERIFY(testing::settle());
         QCOMPARE(describe(holder.state()), signIn ? QStringLiteral("user:Binta") : QStringLiteral("no user"));
         QVERIFY(backend.server().requests().isEmpty());
         QCOMPARE(holder.takeRefreshFailure(), std::nullopt);
@@ -201,7 +202,7 @@ private slots:
         // A refused token leaves the error in place: no build follows it.
         backend.server().answer(401, R"({"message":"Unauthenticated."})");
         QCOMPARE(waitFor(holder.fetchUser()), std::nullopt);
-        QTest::qWait(20);
+        QVERIFY(testing::settle());
         QCOMPARE(describe(holder.state()), "error:" + errors::kUnauthorized);
 
         // Neither a sign-in's user nor a sign-out asks the backend.

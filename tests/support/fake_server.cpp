@@ -214,6 +214,7 @@ void FakeServer::onReadyRead(QTcpSocket* socket) {
     // Every answer closes its connection, so one request is read from each.
     buffer.clear();
     m_requests.append(*request);
+    ++m_received;
     const ScriptedAnswer answer = nextAnswer(*request);
     if (answer.mode == ScriptedAnswer::Mode::Hang) {
         m_pending.append(socket);

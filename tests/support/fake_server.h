@@ -100,6 +100,8 @@ public:
     void setRoute(const QByteArray& method, const QByteArray& path, ScriptedAnswer answer);
 
     [[nodiscard]] const QList<RecordedRequest>& requests() const { return m_requests; }
+    // Requests received since the start, cleared or not.
+    [[nodiscard]] int receivedCount() const { return m_received; }
     // The last request received; an empty one when none arrived.
     [[nodiscard]] RecordedRequest lastRequest() const;
     void clearRequests() { m_requests.clear(); }
@@ -133,4 +135,5 @@ private:
     ScriptedAnswer m_default;
     QList<QTcpSocket*> m_pending;
     qint64 m_streamed = 0;
+    int m_received = 0;
 };

@@ -2,6 +2,7 @@
 // End-to-end flows can leave pictures of what the user saw: with MESTIVA_SCREENSHOT_DIR set, each
 // call saves the window (message bars hidden) at its size as <name>.png and at the smallest window size as
 // <name>-small.png.
+#include "support/settle.h"
 #include "views/constants.h"
 
 #include <QApplication>
@@ -11,14 +12,6 @@
 
 namespace testing {
 
-// Runs the layouts and paints a resize or a hidden bar asked for, so that a grab shows them.
-inline void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 inline void screenshot(QWidget* window, const QString& name) {
     const QString dir = qEnvironmentVariable("MESTIVA_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
@@ -26,13 +19,14 @@ inline void screenshot(QWidget* window, const QString& name) {
     const QSize size = window->size();
     // A passing message bar would hide what the picture is for.
     for (QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("snackBar"))) bar->hide();
-    settle();
+    // Lets the layouts and paints that a resize or a hidden bar asked for run, so that grabs show them.
+    drainEvents();
     window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     window->resize(constants::kMinWindowWidth, constants::kMinWindowHeight);
-    settle();
+    drainEvents();
     window->grab().save(QDir(dir).filePath(name + QStringLiteral("-small.png")));
     window->resize(size);
-    settle();
+    drainEvents();
 }
 
 }  // namespace testing

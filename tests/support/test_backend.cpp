@@ -1,6 +1,7 @@
 #include "support/test_backend.h"
 
 #include "platform/draft_store.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 
 TestBackend::TestBackend()
@@ -15,6 +16,7 @@ TestBackend::TestBackend()
     Q_ASSERT(m_client);
     m_previous = ApiClient::currentOrNull();
     ApiClient::setCurrent(m_client.get());
+    m_previousServer = testing::setCurrentServer(m_server.get());
     m_previousDraftRoot = DraftStore::setRoot(draftRoot());
 }
 
@@ -22,6 +24,7 @@ TestBackend::~TestBackend() {
     DraftStore::waitForDisk();
     DraftStore::setRoot(m_previousDraftRoot);
     ApiClient::setCurrent(m_previous);
+    testing::setCurrentServer(m_previousServer);
     m_client.reset();
     m_server.reset();
 }

@@ -11,8 +11,8 @@
 #include <memory>
 
 // A FakeServer and an ApiClient speaking to it, with an in-memory secret store and a temporary
-// settings file; the client is ApiClient::current() for the lifetime of the fixture, and the one
-// before it is put back afterwards.
+// settings file; the client is ApiClient::current() (and the server the one testing::settle()
+// watches) for the lifetime of the fixture, and the ones before them are put back afterwards.
 class TestBackend {
 public:
     TestBackend();
@@ -43,5 +43,6 @@ private:
     SettingsPreferences* m_preferences = nullptr;
     std::unique_ptr<ApiClient> m_client;
     ApiClient* m_previous = nullptr;
+    FakeServer* m_previousServer = nullptr;
     QString m_previousDraftRoot;
 };
