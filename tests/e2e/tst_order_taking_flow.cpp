@@ -10,6 +10,7 @@
 #include "services/api_client.h"
 #include "services/session_store.h"
 #include "support/screenshot.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 #include "test_registry.h"
 #include "views/auth/login_screen.h"
@@ -173,12 +174,13 @@ private slots:
         QCOMPARE(::kill(pid, SIGCONT), 0);
 
         // Awake again, it records the order it had received.
-        QElapsedTimer woke;
-        woke.start();
-        while (copies() == 0 && woke.elapsed() < 15000) {
-            waitFor(orderProvider().getAllOrders(), 5000);
-            if (copies() == 0) QTest::qWait(200);
-        }
+        // Only a reload tells: ask until the order shows.
+        (void)QTest::qWaitFor(
+            [&] {
+                waitFor(orderProvider().getAllOrders(), 5000);
+                return copies() != 0;
+            },
+            15000);
         QCOMPARE(copies(), qsizetype(1));
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(counter.snackBar(), QStringLiteral("Commande déjà enregistrée"), 15000);
@@ -288,7 +290,7 @@ private slots:
         // Browsing: a vehicle picked with Enter leaves the screen open.
         Counter::key(Qt::Key_Down);
         Counter::key(Qt::Key_Return);
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(counter.navigator->top(), companies);
     }
 

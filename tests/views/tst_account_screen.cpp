@@ -10,6 +10,7 @@
 #include "providers/user_provider.h"
 #include "services/base_service.h"
 #include "support/printers.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 #include "third_party.h"
 #include "views/account/about_screen.h"
@@ -24,6 +25,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -134,6 +136,8 @@ void TestAccountScreen::headerFollowsTheUserHolder() {
         "GET", "/storage/logo.png",
         ScriptedAnswer{logoStatus, "image/png", logoStatus == 200 ? pngBytes() : "", {}});
     auto* screen = window.start(new AccountScreen);
+    QSignalSpy logoLoaded(screen->findChild<NetworkImage*>(), &NetworkImage::loaded);
+    QSignalSpy logoFailed(screen->findChild<NetworkImage*>(), &NetworkImage::failed);
     auto* header = screen->findChild<QWidget*>(QStringLiteral("header"));
     QVERIFY(header->isHidden());  // nothing while the holder loads
 
@@ -142,7 +146,7 @@ void TestAccountScreen::headerFollowsTheUserHolder() {
     auto* picture = screen->findChild<QStackedWidget*>(QStringLiteral("picture"));
     if (logoStatus != 0) {
         QTRY_COMPARE(window.requestsTo("/storage/logo.png").size(), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE(logoLoaded.count() + logoFailed.count(), 1);
     }
     QCOMPARE(picture->currentWidget()->objectName(),
              restaurantLogoShown ? QStringLiteral("restaurantLogo") : QStringLiteral("appLogo"));
@@ -300,7 +304,7 @@ void TestAccountScreen::tabSignOut() {
         QTRY_VERIFY(sessionCleared(window));
         QVERIFY(!waitFor(base_service::getUser()));
     } else {
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(window.navigator().top(), screen);
         QCOMPARE(waitFor(base_service::getToken()), QStringLiteral("tok-42"));
         // The user can try again.
@@ -318,14 +322,14 @@ void TestAccountScreen::signOutNeedsAYes() {
     QTRY_VERIFY(window.openDialog());
     QVERIFY(window.answerDialog(QStringLiteral("Non")));
     QTRY_VERIFY(!window.openDialog());
-    QTest::qWait(50);  // the answer reaches the screen once the dialog's handlers have returned
+    QVERIFY(testing::settle());  // the answer reaches the screen once the dialog's handlers have returned
 
     clickRow(screen, "logoutRow");
     QTRY_VERIFY(window.openDialog());
     QTest::keyClick(window.openDialog(), Qt::Key_Escape);
     QTRY_VERIFY(!window.openDialog());
 
-    QTest::qWait(100);
+    QVERIFY(testing::settle());
     QVERIFY(window.requestsTo("/api/logout").isEmpty());
     QCOMPARE(window.navigator().top(), screen);
 }
@@ -457,7 +461,7 @@ void TestAccountScreen::informationSignOutNeverLeavesOnError() {
         QCOMPARE(window.navigator().depth(), 1);
         QTRY_VERIFY(sessionCleared(window));
     } else {
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(window.navigator().top(), screen);
         QCOMPARE(waitFor(base_service::getToken()), QStringLiteral("tok-42"));
     }
@@ -475,7 +479,7 @@ void TestAccountScreen::deletionIsOnlyAcknowledged() {
     QTRY_VERIFY(window.openDialog());
     QVERIFY(window.answerDialog(QStringLiteral("Annuler")));
     QTRY_VERIFY(!window.openDialog());
-    QTest::qWait(50);
+    QVERIFY(testing::settle());
     QCOMPARE(window.snackBar(), QString());
 
     clickRow(screen, "deleteRow");
@@ -486,7 +490,7 @@ void TestAccountScreen::deletionIsOnlyAcknowledged() {
                                 "Votre comopte sera supprimé dans les 48h qui suivront."));
     QCOMPARE(window.snackBarTextColor(), constants::kBlack);
     QCOMPARE(window.snackBarBackground(), constants::kLightGrey);
-    QTest::qWait(100);
+    QVERIFY(testing::settle());
     QCOMPARE(window.server().requests().size(), before);
     QCOMPARE(window.navigator().top(), screen);
     QCOMPARE(valueOf(screen, "userName"), QStringLiteral("Awa Diop"));
@@ -529,7 +533,7 @@ void TestAccountScreen::passwordRulesBlockTheDialog() {
     QCOMPARE(field(screen, "currentField")->error(), errors[0]);
     QCOMPARE(field(screen, "newPasswordField")->error(), errors[1]);
     QCOMPARE(field(screen, "confirmationField")->error(), errors[2]);
-    QTest::qWait(50);
+    QVERIFY(testing::settle());
     QVERIFY(!window.openDialog());
     QVERIFY(window.requestsTo("/api/user/change-password").isEmpty());
 }
@@ -552,7 +556,7 @@ void TestAccountScreen::passwordChangeThenSignOut() {
     press(screen, "saveButton");
     QTRY_VERIFY(window.openDialog());
     QVERIFY(window.answerDialog(QStringLiteral("Non")));
-    QTest::qWait(100);
+    QVERIFY(testing::settle());
     QVERIFY(window.requestsTo("/api/user/change-password").isEmpty());
     QCOMPARE(field(screen, "currentField")->text(), QStringLiteral(" ancien1"));
 
@@ -640,7 +644,7 @@ void TestAccountScreen::closingPasswordChangeWhileItRunsIsSafe() {
     QTest::keyClick(&window.window(), Qt::Key_Escape);
     QTRY_VERIFY(screen.isNull());
     window.server().answerPending(0, ScriptedAnswer::json(200, R"({"message":"Mot de passe modifié"})"));
-    QTest::qWait(200);
+    QVERIFY(testing::settle());
     QCOMPARE(window.navigator().top(), below);
     QVERIFY(window.requestsTo("/api/logout").isEmpty());
 }
@@ -705,7 +709,7 @@ void TestAccountScreen::signOutOutlivesItsScreen() {
         QCOMPARE(window.navigator().depth(), 1);
         QTRY_VERIFY(sessionCleared(window));
     } else {
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(window.navigator().top(), below);
         QCOMPARE(waitFor(base_service::getToken()), QStringLiteral("tok-42"));
     }

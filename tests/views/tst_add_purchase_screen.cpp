@@ -3,6 +3,7 @@
 
 #include "models/error_texts.h"
 #include "platform/draft_store.h"
+#include "support/settle.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/primary_button.h"
 #include "views/components/toggle_switch.h"
@@ -205,7 +206,7 @@ private slots:
         f.save();
         if (refused) {
             QTRY_VERIFY(f.window.snackBar().startsWith(QStringLiteral("Quantité de « Sucre » invalide")));
-            QTest::qWait(50);
+            QVERIFY(testing::settle());
             QCOMPARE(f.posts().size(), 0);
             QCOMPARE(QApplication::focusWidget(), f.quantityOf(0));
         } else {
@@ -239,7 +240,7 @@ private slots:
         f.retype(f.line("toPayField"), QStringLiteral("1,000"));
         f.save();
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Montant « T. à Payé » ambigu : 1 000 ou 1 ?"));
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(f.posts().size(), 0);
         // Quantities keep their decimal reading.
         f.retype(f.line("toPayField"), QString());
@@ -349,7 +350,7 @@ private slots:
         QTRY_COMPARE(f.window.server().pendingCount(), 1);
         QVERIFY(f.screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->isBusy());
         QVERIFY(!f.quantityOf(0)->isEnabled());
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(f.posts().size(), 1);
         f.window.server().answerPending(0, ScriptedAnswer::json(200, R"({"transaction":{"id":9}})"));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré."));
@@ -486,7 +487,7 @@ private slots:
         QVERIFY(f.window.answerDialog(QStringLiteral("Rester")));
         QTRY_VERIFY(!f.window.openDialog());
         QCOMPARE(f.window.navigator().top(), screen);
-        QTest::qWait(50);  // the answer reaches the question on the next turn of the loop
+        QVERIFY(testing::settle());  // the answer reaches the question on the next turn of the loop
         QTest::keyClick(f.quantityOf(0), Qt::Key_Escape);
         QTRY_VERIFY(f.window.openDialog());
         QVERIFY(f.window.answerDialog(QStringLiteral("Abandonner")));

@@ -3,6 +3,7 @@
 
 #include "models/error_texts.h"
 #include "providers/order_provider.h"
+#include "support/settle.h"
 #include "views/companies/companies_screen.h"
 #include "views/home/home_screen.h"
 #include "views/order_taking/bus_cmd_screen.h"
@@ -189,7 +190,7 @@ private slots:
         if (missing != u"lines") f.line(QStringLiteral("Menu Yassa"), QStringLiteral("1"));
         Fixture::save(f.screen);
         QCOMPARE(f.window.snackBar(), QStringLiteral("Veuillez remplir tous les champs"));
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QVERIFY(f.posts().isEmpty());
         QCOMPARE(f.screen->commandes().size(), missing == u"lines" ? 0 : 1);
     }
@@ -296,7 +297,7 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         Fixture::save(f.screen);
         QTRY_COMPARE(f.window.server().pendingCount(), 1);
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(f.posts().size(), 2);
         QCOMPARE(Fixture::body(f.posts().at(1)), Fixture::body(f.posts().at(0)));
         f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
@@ -319,7 +320,7 @@ private slots:
         notes->setFocus();
         QTest::keyClicks(notes, QStringLiteral(" puis le car de 14 h"));
         const QString typedNotes = notes->toPlainText();
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(f.posts().size(), 1);
         f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
@@ -342,7 +343,7 @@ private slots:
                  QStringLiteral("Abandonner la commande en cours ?"));
         QVERIFY(f.window.answerDialog(QStringLiteral("Non")));
         QTRY_VERIFY(!f.window.openDialog());
-        QTest::qWait(50);  // the answer reaches the form on the next turn of the event loop
+        QVERIFY(testing::settle());  // the answer reaches the form on the next turn of the event loop
         QVERIFY(f.screen);
         QTest::mouseClick(f.screen->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
         QTRY_VERIFY(f.window.openDialog());

@@ -3,6 +3,7 @@
 
 #include "models/error_texts.h"
 #include "support/fake_clock.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 #include "views/components/choice_chip.h"
 #include "views/components/pull_to_refresh.h"
@@ -279,7 +280,7 @@ private slots:
         f.open();
         auto* filter = f.screen->findChild<QToolButton*>(QStringLiteral("filterButton"));
         QTRY_VERIFY(!f.window.requestsTo("/api/user").isEmpty());
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(filter->isVisible(), shown);
     }
 
@@ -292,7 +293,7 @@ private slots:
         QTRY_VERIFY(f.window.openDialog());
         QTest::keyClick(f.window.openDialog(), Qt::Key_Escape);
         QTRY_VERIFY(!f.window.openDialog());
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(f.window.requestsTo("/api/orders/2/update-statut").size(), 0);
     }
 

@@ -2,6 +2,7 @@
 #include "views/order_taking_harness.h"
 
 #include "models/error_texts.h"
+#include "support/settle.h"
 #include "views/companies/companies_screen.h"
 #include "views/components/pull_to_refresh.h"
 
@@ -88,7 +89,7 @@ private slots:
             QTest::mouseClick(card->findChildren<QFrame*>(QStringLiteral("vehiculeRow")).at(1),
                               Qt::LeftButton);
         if (returned < 0) {
-            QTest::qWait(50);
+            QVERIFY(testing::settle());
             QVERIFY(f.screen && f.window.navigator().top() == f.screen);
             return;
         }

@@ -4,6 +4,7 @@
 #include "models/error_texts.h"
 #include "providers/user_provider.h"
 #include "services/base_service.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/login_screen.h"
@@ -107,7 +108,7 @@ void TestLoginScreen::validatesOnlyOnPressAndSendsTrimmedTexts() {
         QCOMPARE(formValue(logins[0].body, QStringLiteral("username")), sentUsername);
         QCOMPARE(formValue(logins[0].body, QStringLiteral("password")), sentPassword);
     } else {
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QVERIFY(window.requestsTo("/api/login").isEmpty());
         QVERIFY(!isBusy(screen));
     }
@@ -203,7 +204,7 @@ void TestLoginScreen::secondPressWhileBusySendsNothingAndClosingMidRequestIsSafe
     QVERIFY(!button->button()->isVisible());
     press(screen, "loginButton");
     QTest::keyClick(field(screen, "passwordField")->lineEdit(), Qt::Key_Return);
-    QTest::qWait(100);
+    QVERIFY(testing::settle());
     QCOMPARE(window.requestsTo("/api/login").size(), 1);
 
     // The screen goes while the answer is on its way; the answer must then change nothing.
@@ -211,7 +212,7 @@ void TestLoginScreen::secondPressWhileBusySendsNothingAndClosingMidRequestIsSafe
     window.navigator().replaceAll(other);
     QTRY_VERIFY(screen.isNull());
     window.server().answerPending(0, ScriptedAnswer::json(200, kSignInAnswer));
-    QTest::qWait(200);
+    QVERIFY(testing::settle());
     QCOMPARE(window.navigator().top(), other);
     QCOMPARE(waitFor(base_service::getToken()), QString());
 }

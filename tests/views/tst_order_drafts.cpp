@@ -3,6 +3,7 @@
 
 #include "models/error_texts.h"
 #include "platform/draft_store.h"
+#include "support/settle.h"
 #include "views/companies/companies_screen.h"
 #include "views/components/draft_keeper.h"
 #include "views/order_taking/bus_cmd_screen.h"
@@ -252,7 +253,7 @@ private slots:
         QTRY_VERIFY(!screen);
         f.window.backend().setUserId(8);
         screen = f.open<BusCmdScreen>();
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QVERIFY(!f.window.openDialog());
         QVERIFY(screen->commandes().isEmpty());
         // Typing as user 8 makes a draft of user 8 and leaves user 7's as it was.

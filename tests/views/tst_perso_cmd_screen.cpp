@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "views/order_taking_harness.h"
 
+#include "support/settle.h"
 #include "views/order_taking/perso_cmd_screen.h"
 
 #include <QListWidget>
@@ -204,7 +205,7 @@ private slots:
         if (missing != u"lines") f.line(QStringLiteral("Bissap"));
         Fixture::save(f.screen);
         QCOMPARE(f.window.snackBar(), QStringLiteral("Veuillez remplir tous les champs"));
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QVERIFY(f.posts().isEmpty());
         QCOMPARE(f.screen->commandes().size(), missing == u"lines" ? 0 : 1);
     }

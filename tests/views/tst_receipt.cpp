@@ -8,6 +8,7 @@
 #include "providers/scripted_loader.h"
 #include "receipt_fixture.h"
 #include "support/pdf_tools.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 #include "views/navigator.h"
 #include "views/orders/commande_bus_detail_screen.h"
@@ -465,7 +466,7 @@ private slots:
             0, ScriptedAnswer{200, "image/png", logoPng(), ScriptedAnswer::Mode::Answer});
         QTRY_COMPARE(session.share().shares.size(), 1);
         QVERIFY(session.share().shares[0].paths.value(0).endsWith(QStringLiteral("/order_57.pdf")));
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(session.share().shares.size(), 1);
         QCOMPARE(session.print().documents.size(), 0);
         QCOMPARE(session.logoRequests(), 1);
@@ -482,7 +483,7 @@ private slots:
         QTRY_COMPARE(session.backend().server().pendingCount(), 1);
         details.reset();
         session.backend().server().answerPending(0, ScriptedAnswer::json(404, "{}"));
-        QTest::qWait(300);
+        QVERIFY(testing::settle());
         QCOMPARE(session.print().documents.size(), 0);
     }
 };

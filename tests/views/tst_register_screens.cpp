@@ -2,6 +2,7 @@
 #include "views/account_screens_harness.h"
 
 #include "models/error_texts.h"
+#include "support/settle.h"
 #include "views/auth/forgot_pass_screen.h"
 #include "views/auth/login_screen.h"
 #include "views/auth/register_screen.h"
@@ -95,7 +96,7 @@ void TestRegisterScreens::registrationRulesBlockTheRequest() {
         QCOMPARE(field(screen, name)->error(), fillRequired ? QString() : kRequired);
     QCOMPARE(field(screen, "passwordField")->error(), passwordError);
     QCOMPARE(field(screen, "confirmationField")->error(), confirmationError);
-    QTest::qWait(50);
+    QVERIFY(testing::settle());
     QVERIFY(window.server().requests().isEmpty());
 }
 
@@ -165,7 +166,7 @@ void TestRegisterScreens::renewalSendsItsTextThenEmptiesTheForm() {
     press(screen, "requestButton");
     for (const char* name : {"restaurantField", "nameField", "usernameField"})
         QCOMPARE(field(screen, name)->error(), kRequired);
-    QTest::qWait(50);
+    QVERIFY(testing::settle());
     QVERIFY(window.server().requests().isEmpty());
 
     fillRenewal(screen);
@@ -242,7 +243,7 @@ void TestRegisterScreens::closingRenewalWhileItsRequestRunsIsSafe() {
     QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("backButton")), Qt::LeftButton);
     QTRY_VERIFY(screen.isNull());
     window.server().answerPending(0, ScriptedAnswer::json(200, R"({"message":"ok"})"));
-    QTest::qWait(200);
+    QVERIFY(testing::settle());
     QCOMPARE(window.navigator().top(), login);
     QCOMPARE(window.snackBar(), QString());
 }

@@ -6,6 +6,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"
 #include "support/printers.h"
+#include "support/settle.h"
 #include "support/test_backend.h"
 #include "test_registry.h"
 #include "views/components/bottom_nav_bar.h"
@@ -174,7 +175,7 @@ private slots:
 
         // The token could be read at once; the route still waits for the four seconds.
         app.clock.advance(3999ms);
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(app.navigator().top(), firstPage);
 
         app.clock.advance(1ms);
@@ -220,7 +221,7 @@ private slots:
         app.clock.advance(4000ms);
         if (opened.isEmpty()) {
             QTRY_VERIFY(qobject_cast<MasterAppScreen*>(app.navigator().top()));
-            QTest::qWait(50);
+            QVERIFY(testing::settle());
             QCOMPARE(app.navigator().depth(), 1);
             return;
         }
@@ -228,7 +229,7 @@ private slots:
         // The form offers its draft itself; a later sign-in in the same run opens nothing.
         QTRY_VERIFY(app.window->findChild<ChoiceDialog*>());
         app.navigator().replaceAll(new MasterAppScreen);
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(app.navigator().depth(), 1);
     }
 

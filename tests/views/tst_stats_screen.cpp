@@ -5,6 +5,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_save_file_dialog.h"
 #include "support/screenshot.h"
+#include "support/settle.h"
 #include "views/components/date_picker.h"
 #include "views/stats/stats_charts.h"
 #include "views/stats/stats_screen.h"
@@ -227,7 +228,7 @@ private slots:
             status ? ScriptedAnswer::json(status, userAnswer(role.constData())) : ScriptedAnswer::hang());
         f.open();
         QTRY_VERIFY(!f.window.requestsTo("/api/user").isEmpty());
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(f.filter()->isVisible(), shown);
         QCOMPARE(f.text("heading"), QStringLiteral("Date : 02/05/2024"));
     }
@@ -241,7 +242,7 @@ private slots:
         f.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::hang());
         f.open(false);
         QTRY_COMPARE(f.server().pendingCount(), 2);
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(f.page(), QStringLiteral("loadingPage"));
 
         f.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, ordersAnswer()));

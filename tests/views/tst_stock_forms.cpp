@@ -4,6 +4,8 @@
 #include "models/error_texts.h"
 #include "platform/draft_store.h"
 #include "providers/product_category_provider.h"
+#include "support/settle.h"
+#include "views/components/draft_keeper.h"
 #include "views/stock/ajout_produit_service_screen.h"
 #include "views/stock/category_product_screen.h"
 #include "views/stock/product_grid.h"
@@ -164,7 +166,7 @@ private slots:
         if (sentType.isEmpty()) {
             const QString shown = field(f.form, "stockField")->error() + field(f.form, "priceField")->error();
             QCOMPARE(shown, message);
-            QTest::qWait(50);
+            QVERIFY(testing::settle());
             QCOMPARE(f.posts().size(), 0);
             return;
         }
@@ -212,7 +214,9 @@ private slots:
         QCOMPARE(formValue(f.posts().constFirst().body, "product_category_id"), QStringLiteral("1"));
         QCOMPARE(formValue(f.posts().constFirst().body, "type"), QStringLiteral("service"));
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Produit ajouté"));
-        QTest::qWait(600);  // past the keeper's wait: the emptied form writes nothing back
+        // Once the keeper has nothing left to write, the emptied form has written nothing back.
+        QVERIFY(testing::settle());
+        QTRY_VERIFY(!f.form->findChild<DraftKeeper*>()->busy());
         DraftStore::waitForDisk();
         QVERIFY(!QFile::exists(DraftStore(3, 7).filePath(QStringLiteral("product"))));
     }
@@ -237,9 +241,9 @@ private slots:
         QTest::mouseClick(f.window.navigator().top()->findChild<QToolButton*>(QStringLiteral("backButton")),
                           Qt::LeftButton);
         QTRY_COMPARE(f.window.navigator().top(), f.form.data());
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Catégorie sans nom #2"));
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(f.posts().size(), 0);
     }
 
@@ -256,7 +260,7 @@ private slots:
         emit list->clicked(first);
         emit list->activated(first);
         QTRY_COMPARE(f.window.navigator().top(), f.form.data());
-        QTest::qWait(50);
+        QVERIFY(testing::settle());
         QCOMPARE(f.window.navigator().depth(), depth);
         QCOMPARE(field(f.form, "nameField")->text(), QStringLiteral("Riz"));
         QCOMPARE(field(f.form, "categoryField")->text(), QStringLiteral("Céréales"));

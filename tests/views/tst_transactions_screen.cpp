@@ -2,6 +2,7 @@
 #include "views/stock_fixture.h"
 
 #include "support/fake_save_file_dialog.h"
+#include "support/settle.h"
 #include "views/stock/stock_texts.h"
 #include "views/stock/transaction_list_model.h"
 #include "views/stock/transactions_screen.h"
@@ -174,7 +175,7 @@ private slots:
         QFETCH(bool, shown);
         Fixture f(role.constData());
         QTRY_VERIFY(!f.window.requestsTo("/api/user").isEmpty());
-        QTest::qWait(100);
+        QVERIFY(testing::settle());
         QCOMPARE(f.screen->findChild<QToolButton*>(QStringLiteral("filterButton"))->isVisible(), shown);
     }
 
