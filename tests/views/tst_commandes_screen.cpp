@@ -490,7 +490,8 @@ private slots:
         QTest::keyClick(f.screen, Qt::Key_F5);
         QTRY_VERIFY(f.list()->isVisible());
         QTest::keyClick(f.list(), Qt::Key_F5);
-        QTRY_COMPARE(f.ordersRequests(), before + 3);
+        // A whole reload shows the loading page: the list is back once the answer is read.
+        QTRY_VERIFY(f.ordersRequests() == before + 3 && f.list()->isVisible());
 
         // A reload answered "unchanged" ends the refresh as well, though nothing is redrawn.
         auto* pull = f.screen->findChild<PullToRefresh*>();
@@ -498,7 +499,7 @@ private slots:
         tagged.headers = {{"ETag", "W/\"1\""}};
         f.window.server().setRoute("GET", "/api/orders/3", tagged);
         QTest::keyClick(f.list(), Qt::Key_F5);
-        QTRY_VERIFY(f.ordersRequests() == before + 4 && !pull->isRefreshing());
+        QTRY_VERIFY(f.ordersRequests() == before + 4 && f.list()->isVisible() && !pull->isRefreshing());
         f.window.server().setRoute("GET", "/api/orders/3",
                                    ScriptedAnswer{304, {}, {}, ScriptedAnswer::Mode::Answer});
         QTest::keyClick(f.list(), Qt::Key_F5);
