@@ -4,8 +4,10 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QMetaEnum>
+#include <QTcpSocket>
 
 DevServer::DevServer(QSqlDatabase db, QObject* parent) : QAbstractHttpServer(parent), m_db(std::move(db)) {
     addAuthRoutes(m_router);
@@ -26,14 +28,19 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     const bool compressed = compressible && acceptsGzip(requestHeader(request, "Accept-Encoding"));
     if (compressed) reply.body = gzip(reply.body);
     const qsizetype sentSize = reply.body.size();
-    QHttpServerResponse response =
-        reply.status == 304 ? QHttpServerResponse(QHttpServerResponse::StatusCode::NotModified)
-                            : QHttpServerResponse(reply.contentType, std::move(reply.body),
-                                                  static_cast<QHttpServerResponse::StatusCode>(reply.status));
-    for (const auto& [name, value] : reply.headers) response.setHeader(name, value);
-    if (compressible) response.setHeader("Vary", "Accept-Encoding");
-    if (compressed) response.setHeader("Content-Encoding", "gzip");
-    response.write(makeResponder(request, socket));
+    QHttpServerResponder responder = makeResponder(request, socket);
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        if (reply.status != 304) responder.writeHeader("Content-Type", reply.contentType);
+        for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
+        if (compressible) responder.writeHeader("Vary", "Accept-Encoding");
+        if (compressed) responder.writeHeader("Content-Encoding", "gzip");
+        responder.writeHeader("Content-Length", QByteArray::number(sentSize));
+        responder.writeBody("", 0);
+        // The QByteArray overload lets the socket keep the body as it is: a list of hundreds of
+        // megabytes is not copied into the socket's buffer.
+        socket->write(reply.body);
+    }
     qInfo().noquote() << QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
                              static_cast<int>(request.method())))
                       << request.url().path() << reply.status

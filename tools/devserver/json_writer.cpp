@@ -73,10 +73,18 @@ void JsonWriter::endArray() {
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-    separate();
-    put('"');
-    put(name.data(), static_cast<qsizetype>(name.size()));
-    put("\":", 2);
+    // Keys are most of the tokens written: one room check and one copy for the lot.
+    const auto length = static_cast<qsizetype>(name.size());
+    if (m_out.size() - m_size < length + 4) grow(length + 4);
+    char* at = m_data + m_size;
+    if (m_hasItems.back()) *at++ = ',';
+    m_hasItems.back() = true;
+    *at++ = '"';
+    std::memcpy(at, name.data(), name.size());
+    at += length;
+    *at++ = '"';
+    *at++ = ':';
+    m_size = at - m_data;
     m_afterKey = true;
     return *this;
 }
@@ -242,9 +250,20 @@ QByteArray listBody(std::string_view name, const WriteArray& write) {
     // (and their copies) of a buffer of hundreds of megabytes.
     static std::unordered_map<std::string, qsizetype> lastSizes;
     qsizetype& lastSize = lastSizes[std::string(name)];
+    const qsizetype wanted = lastSize + lastSize / 16;
+    // The last list's buffer is written again once the socket has let go of it: faulting in
+    // hundreds of megabytes of fresh pages was about a tenth of a long list's time. The server
+    // keeps that much memory between requests in exchange.
+    static QByteArray spare;
     QByteArray body;
-    body.reserve(lastSize + lastSize / 16);
-    preferHugePages(body.data(), body.capacity());
+    if (spare.isDetached() && spare.capacity() >= wanted) {
+        body = std::move(spare);
+        body.resize(0);
+    } else {
+        spare = QByteArray();
+        body.reserve(wanted);
+        preferHugePages(body.data(), body.capacity());
+    }
     {
         JsonWriter out(body);
         out.beginObject();
@@ -252,6 +271,7 @@ QByteArray listBody(std::string_view name, const WriteArray& write) {
         out.endObject();
     }
     lastSize = body.size();
+    spare = body;
     return body;
 }
 

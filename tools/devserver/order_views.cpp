@@ -73,6 +73,14 @@ struct ByOwner {
 class LineTexts {
 public:
     LineTexts(const QSqlDatabase& db, std::optional<qint64> onlyOrder) {
+        // Sized from the last whole list: growing by doubling copied and faulted in the texts again.
+        static Sizes lastList;
+        if (!onlyOrder) {
+            m_seatText.reserve(lastList.seatText);
+            m_lineText.reserve(lastList.lineText);
+            m_seats.reserve(lastList.seats);
+            m_lines.reserve(lastList.lines);
+        }
         const std::string seatFilter =
             onlyOrder ? " WHERE order_item_id IN (SELECT id FROM order_items WHERE order_id = :o)" : "";
         sql::Rows seats(db,
@@ -119,6 +127,7 @@ public:
             m_lines.push_back(piece);
         }
         std::sort(m_lines.begin(), m_lines.end());
+        if (!onlyOrder) lastList = {m_seatText.size(), m_lineText.size(), m_seats.size(), m_lines.size()};
     }
 
     void write(JsonWriter& out, qint64 orderId, MenuTexts& menus) const {
@@ -141,6 +150,13 @@ public:
     }
 
 private:
+    struct Sizes {
+        qsizetype seatText = 0;
+        qsizetype lineText = 0;
+        std::size_t seats = 0;
+        std::size_t lines = 0;
+    };
+
     QByteArray m_seatText;
     QByteArray m_lineText;
     std::vector<Piece> m_seats;
