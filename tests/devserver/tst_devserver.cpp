@@ -196,6 +196,7 @@ private slots:
     void listsAnswer304UntilAWrite_data();
     void listsAnswer304UntilAWrite();
     void gzipWhenAskedAndTheSameOnceInflated();
+    void noGzipAnswersPlainWhateverIsAnnounced();
     void unchangedListCostsAFewHundredBytes();
     void restartKeepsCommittedDataAndNoSecretInClear();
 
@@ -411,6 +412,21 @@ void TestDevServer::gzipWhenAskedAndTheSameOnceInflated() {
         call(m_server.baseUrl(), "GET", path, {}, {}, m_token, {{"Accept-Encoding", "gzip;q=0, identity"}});
     QVERIFY(refused.header("Content-Encoding").isEmpty());
     QCOMPARE(refused.body, plain.body);
+}
+
+void TestDevServer::noGzipAnswersPlainWhateverIsAnnounced() {
+    DevServerProcess plainServer;
+    QVERIFY(plainServer.start(m_dir.filePath("shared.sqlite"), {"--no-gzip"}));
+    const QString path = "/api/orders/1";
+    const Answer identity =
+        call(plainServer.baseUrl(), "GET", path, {}, {}, m_token, {{"Accept-Encoding", "identity"}});
+    const Answer asked =
+        call(plainServer.baseUrl(), "GET", path, {}, {}, m_token, {{"Accept-Encoding", "gzip, deflate"}});
+    QCOMPARE(identity.status, 200);
+    QCOMPARE(asked.status, 200);
+    QVERIFY(asked.header("Content-Encoding").isEmpty());
+    QVERIFY(asked.body.size() > 100000);
+    QCOMPARE(asked.body, identity.body);
 }
 
 // What a client's reload of an unchanged list costs on the wire, headers included.

@@ -24,7 +24,8 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     const qsizetype plainSize = reply.body.size();
     // Small answers are not worth the header and the time.
     constexpr qsizetype kWorthCompressing = 1024;
-    const bool compressible = reply.contentType == "application/json" && plainSize >= kWorthCompressing;
+    const bool compressible =
+        m_gzip && reply.contentType == "application/json" && plainSize >= kWorthCompressing;
     const bool compressed = compressible && acceptsGzip(requestHeader(request, "Accept-Encoding"));
     if (compressed) reply.body = gzip(reply.body);
     const qsizetype sentSize = reply.body.size();

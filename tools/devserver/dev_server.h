@@ -13,6 +13,10 @@ class DevServer : public QAbstractHttpServer {
 public:
     explicit DevServer(QSqlDatabase db, QObject* parent = nullptr);
 
+    // On by default. Off, every answer goes out plain: on loopback gzip costs more time than the
+    // bytes it saves.
+    void setGzip(bool enabled) { m_gzip = enabled; }
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -20,4 +24,5 @@ protected:
 private:
     QSqlDatabase m_db;
     Router m_router;
+    bool m_gzip = true;
 };

@@ -67,7 +67,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption passwordOption(
         "demo-password", "Password of the demo users (else $MESTIVA_DEMO_PASSWORD, else demo1234).",
         "password");
-    parser.addOptions({portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption});
+    const QCommandLineOption noGzipOption(
+        "no-gzip", "Answer plain even when the client takes gzip (faster on this machine's loopback).");
+    parser.addOptions(
+        {portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption, noGzipOption});
     parser.process(app);
 
     bool portOk = false;
@@ -101,6 +104,7 @@ int main(int argc, char* argv[]) {
             qInfo().noquote() << extraOrders << "orders added";
         }
         auto server = std::make_unique<DevServer>(db);
+        server->setGzip(!parser.isSet(noGzipOption));
         const quint16 boundPort = server->listen(host, static_cast<quint16>(port));
         if (boundPort == 0) {
             server.reset();
