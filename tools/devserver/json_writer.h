@@ -31,6 +31,13 @@ public:
     // The next value belongs to this key; keys are plain ASCII literals.
     JsonWriter& key(std::string_view name);
 
+    // Forgets the arrays and objects still open and the key just written, so that the next value
+    // starts a new piece of the buffer; whoever copies the piece closes them.
+    void leaveOpen() {
+        m_hasItems.clear();
+        m_afterKey = false;
+    }
+
     void null();
     void integer(qint64 value);
     void string(QByteArrayView utf8);

@@ -86,17 +86,20 @@ public:
         sql::Rows seats(db,
                         "SELECT order_item_id, id, seat_number, statut FROM order_item_seats" + seatFilter);
         if (onlyOrder) seats.bind(":o", onlyOrder);
-        while (seats.next()) {
-            Piece piece{seats.integer(0), seats.integer(1), m_seatText.size()};
+        // One writer per scan: a writer per row cost an allocation and a resize of the buffer each.
+        {
             JsonWriter out(m_seatText);
-            out.beginObject();
-            out.key("id").integer(seats[1]);
-            out.key("order_item_id").integer(seats[0]);
-            out.key("seat_number").text(seats[2]);
-            out.key("statut").text(seats[3]);
-            out.endObject();
-            piece.end = out.size();
-            m_seats.push_back(piece);
+            while (seats.next()) {
+                Piece piece{seats.integer(0), seats.integer(1), out.size()};
+                out.beginObject();
+                out.key("id").integer(seats[1]);
+                out.key("order_item_id").integer(seats[0]);
+                out.key("seat_number").text(seats[2]);
+                out.key("statut").text(seats[3]);
+                out.endObject();
+                piece.end = out.size();
+                m_seats.push_back(piece);
+            }
         }
         std::sort(m_seats.begin(), m_seats.end());
 
@@ -106,11 +109,11 @@ public:
                         "FROM order_items" +
                             lineFilter);
         if (onlyOrder) lines.bind(":o", onlyOrder);
+        JsonWriter out(m_lineText);
         while (lines.next()) {
-            Piece piece{lines.integer(0), lines.integer(1), m_lineText.size()};
+            Piece piece{lines.integer(0), lines.integer(1), out.size()};
             if (!lines.isNull(2)) piece.menuId = lines.integer(2);
             // Up to the menu's value: the menu and the seats are copied in when the line is written.
-            JsonWriter out(m_lineText);
             out.beginObject();
             out.key("id").integer(lines[1]);
             out.key("order_id").integer(lines[0]);
@@ -120,6 +123,7 @@ public:
             out.key("seat_numbers").text(lines[5]);
             out.key("comment").text(lines[6]);
             out.key("menu");
+            out.leaveOpen();
             piece.end = out.size();
             const auto [first, end] = std::equal_range(m_seats.begin(), m_seats.end(), piece.id, ByOwner());
             piece.firstSeat = static_cast<std::size_t>(first - m_seats.begin());
@@ -127,7 +131,7 @@ public:
             m_lines.push_back(piece);
         }
         std::sort(m_lines.begin(), m_lines.end());
-        if (!onlyOrder) lastList = {m_seatText.size(), m_lineText.size(), m_seats.size(), m_lines.size()};
+        if (!onlyOrder) lastList = {m_seatText.size(), out.size(), m_seats.size(), m_lines.size()};
     }
 
     void write(JsonWriter& out, qint64 orderId, MenuTexts& menus) const {
