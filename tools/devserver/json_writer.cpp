@@ -33,7 +33,10 @@ void JsonWriter::grow(qsizetype count) {
     const qsizetype needed = m_size + count;
     if (needed > m_out.capacity()) {
         m_out.resize(m_size);  // a reallocation copies only what was written
-        m_out.reserve(std::max({needed, 2 * m_out.capacity(), qsizetype(4096)}));
+        // Past a megabyte the buffer grows eightfold: room not yet written is never touched, so it
+        // costs address space only, and a first long list is copied a few times instead of a dozen.
+        const qsizetype factor = m_out.capacity() >= qsizetype(1024 * 1024) ? 8 : 2;
+        m_out.reserve(std::max({needed, factor * m_out.capacity(), qsizetype(4096)}));
         preferHugePages(m_out.data(), m_out.capacity());
     }
     m_out.resize(m_out.capacity());
