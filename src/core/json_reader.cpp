@@ -160,19 +160,19 @@ private:
     std::size_t m_count = 0;
 };
 
-// A 128-bit digest of a JSON value, equal for values that read into equal records: same types,
-// same keys in the same order, same numbers bit for bit (2 and 2.0 print differently, so they
-// differ here too). Kept instead of the value itself because the parse that held the first object
-// may be gone (a list read parses each element on its own) and a copy would cost a second answer.
-struct Fingerprint {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const Fingerprint&) const = default;
-};
-
-// The first object read for a type and id; record stays null while that object is being read.
+// The first object read for a type and id, kept as its stretch of the parse tape and of the parse's
+// text buffer: the parse that held it may be gone (a list read parses each element on its own),
+// and these two are a fraction of the object's text. Equal stretches read into equal records:
+// same types, same keys in the same order, same numbers bit for bit (2 and 2.0 print differently,
+// so they differ here too). record stays null while the object is being read.
 struct SharedEntry {
-    Fingerprint json;
+    std::vector<std::uint64_t> tape;
+    // The bits of each word that must match: all of a number, only the type of a bracket or a text
+    // (where a bracket's partner stands and where a text lies change from one place to the next).
+    std::vector<std::uint64_t> masks;
+    std::size_t firstText = 0;  // where on the stretch its first and last texts stand, if any
+    std::size_t lastText = 0;
+    std::string texts;
     std::shared_ptr<const void> record;
 };
 
@@ -198,7 +198,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxSlots = 4096;
+    static constexpr std::size_t kMaxSlots = 1024;
     struct Slot {
         std::uint64_t hash = 0;
         std::string key;  // a copy: the parse the text came from may be reused before the scope ends
@@ -219,69 +219,106 @@ private:
     std::size_t m_misses = 0;
 };
 
-// Writes a JSON value out in a form where no two different values give the same bytes: every part
-// is tagged with its type, every text and container with its length. Hashed twice, with two seeds.
-class FingerprintBuilder {
+}  // namespace
+
+}  // namespace json
+
+namespace json::detail {
+struct Tape;
+}
+
+// The parse keeps every value as words on one tape, and every text, length first, in one buffer,
+// both in document order. simdjson opens them to this one class of its own: a record read walks
+// them directly rather than through an iterator per key and per value.
+template <>
+class simdjson::internal::string_builder<json::detail::Tape> {
 public:
-    void add(Element value) {
-        using Type = simdjson::dom::element_type;
-        const Type type = value.type();
-        m_bytes.push_back(static_cast<char>(type));
-        switch (type) {
-            case Type::OBJECT: {
-                const simdjson::dom::object object(value);
-                count(object.size());
-                for (auto it = object.begin(); it != object.end(); ++it) {
-                    text(it.key());
-                    add(it.value());
-                }
-                return;
-            }
-            case Type::ARRAY: {
-                const simdjson::dom::array array(value);
-                count(array.size());
-                for (Element element : array) add(element);
-                return;
-            }
-            case Type::STRING:
-                text(std::string_view(value));
-                return;
-            case Type::INT64:
-                word(static_cast<std::uint64_t>(int64_t(value)));
-                return;
-            case Type::UINT64:
-                word(uint64_t(value));
-                return;
-            case Type::DOUBLE:
-                word(std::bit_cast<std::uint64_t>(double(value)));
-                return;
-            case Type::BOOL:
-                m_bytes.push_back(bool(value) ? 1 : 0);
-                return;
-            case Type::NULL_VALUE:
-                return;
+    static const dom::document* document(const dom::element& value) { return value.tape.doc; }
+    static std::size_t index(const dom::element& value) { return value.tape.json_index; }
+    static std::size_t after(const dom::element& value) { return value.tape.after_element(); }
+    static dom::element at(const dom::document* document, std::size_t index) {
+        return dom::element(tape_ref(document, index));
+    }
+    static std::size_t after(const dom::document* document, std::size_t index) {
+        return tape_ref(document, index).after_element();
+    }
+};
+
+namespace json {
+
+namespace {
+
+using Tape = simdjson::internal::string_builder<detail::Tape>;
+using TapeType = simdjson::internal::tape_type;
+
+constexpr std::uint64_t kTypeOnly = 0xFFull << 56;
+
+TapeType typeOf(std::uint64_t word) {
+    return static_cast<TapeType>(word >> 56);
+}
+
+// The text a string word of the tape stands for.
+std::string_view tapeText(const simdjson::dom::document* document, std::uint64_t word) {
+    const auto* at = document->string_buf.get() + (word & simdjson::internal::JSON_VALUE_MASK);
+    std::uint32_t length = 0;
+    std::memcpy(&length, at, sizeof length);
+    return {reinterpret_cast<const char*>(at) + sizeof length, length};
+}
+
+bool isNumber(TapeType type) {
+    return type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE;
+}
+
+// Where the texts of a value lie in the text buffer, lengths included: from its first text to the
+// end of its last one, given by their tape words.
+std::string_view textsBetween(const simdjson::dom::document* document, std::uint64_t first,
+                              std::uint64_t last) {
+    if (typeOf(first) != TapeType::STRING) return {};
+    const auto* texts = reinterpret_cast<const char*>(document->string_buf.get());
+    const std::size_t begin = first & simdjson::internal::JSON_VALUE_MASK;
+    const std::size_t end = (last & simdjson::internal::JSON_VALUE_MASK) + sizeof(std::uint32_t) +
+                            tapeText(document, last).size() + 1;
+    return {texts + begin, end - begin};
+}
+
+void keep(SharedEntry& entry, Element value) {
+    const simdjson::dom::document* document = Tape::document(value);
+    const std::uint64_t* tape = document->tape.get() + Tape::index(value);
+    const std::size_t size = Tape::after(value) - Tape::index(value);
+    entry.tape.assign(tape, tape + size);
+    entry.masks.assign(size, kTypeOnly);
+    entry.firstText = entry.lastText = size;
+    for (std::size_t i = 0; i < size; ++i) {
+        const TapeType type = typeOf(tape[i]);
+        if (isNumber(type)) {
+            entry.masks[i] = entry.masks[i + 1] = ~std::uint64_t{0};
+            ++i;
+        } else if (type == TapeType::STRING) {
+            if (entry.firstText == size) entry.firstText = i;
+            entry.lastText = i;
         }
     }
+    entry.texts.clear();
+    if (entry.firstText < size)
+        entry.texts.assign(textsBetween(document, tape[entry.firstText], tape[entry.lastText]));
+}
 
-    [[nodiscard]] Fingerprint result() const {
-        const std::string_view bytes(m_bytes);
-        return {hashBytes(bytes, 0x243F6A8885A308D3ull), hashBytes(bytes, 0x13198A2E03707344ull)};
-    }
-
-    void clear() { m_bytes.clear(); }
-
-private:
-    void word(std::uint64_t value) { m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
-
-    void count(std::size_t size) { word(size); }
-
-    void text(std::string_view bytes) {
-        count(bytes.size());
-        m_bytes.append(bytes);
-    }
-
-    std::string m_bytes;
-};
+// Compares every word under its mask without telling numbers from the rest: where the kept words
+// agree, the value has its numbers at the same places, since each number is announced by a word
+// whose type matched.
+bool sameValue(const SharedEntry& entry, Element value) {
+    const simdjson::dom::document* document = Tape::document(value);
+    const std::uint64_t* tape = document->tape.get() + Tape::index(value);
+    const std::size_t size = Tape::after(value) - Tape::index(value);
+    if (size != entry.tape.size()) return false;
+    const std::uint64_t* kept = entry.tape.data();
+    const std::uint64_t* masks = entry.masks.data();
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < size; ++i) differ |= (tape[i] ^ kept[i]) & masks[i];
+    if (differ != 0) return false;
+    if (entry.firstText == size) return true;
+    return textsBetween(document, tape[entry.firstText], tape[entry.lastText]) == entry.texts;
+}
 
 }  // namespace
 
@@ -290,8 +327,6 @@ struct ReadScope::Tables {
     FlatTable<RecordKey, SharedEntry, RecordKeyHash> records;
     // Texts of 0 to 255, the quantities and counts that every line repeats; built on first use.
     std::vector<QString> smallIntegers;
-    // Kept between values: a list read fingerprints every nested record.
-    FingerprintBuilder fingerprints;
 };
 
 namespace {
@@ -321,14 +356,6 @@ QString integerText(int64_t value) {
     return text;
 }
 
-// Only called within a read scope.
-Fingerprint fingerprintOf(Element value) {
-    FingerprintBuilder& builder = t_tables->fingerprints;
-    builder.clear();
-    builder.add(value);
-    return builder.result();
-}
-
 }  // namespace
 
 ReadScope::ReadScope() {
@@ -353,14 +380,15 @@ std::shared_ptr<const void> readShared(const void* tag, Element value, ErasedRea
     const RecordKey key{tag, int64_t(id)};
     auto [entry, added] = t_tables->records.findOrAdd(key);
     if (!added) {
-        if (entry->record && entry->json == fingerprintOf(value)) return entry->record;
+        if (entry->record && sameValue(*entry, value)) return entry->record;
         return read(value);
     }
-    entry->json = fingerprintOf(value);
     auto record = read(value);
     // Nested reads may have grown the table: look the entry up again. A read that failed leaves
     // the entry without record, so that id is never shared (the whole read fails anyway).
-    t_tables->records.findOrAdd(key).first->record = record;
+    SharedEntry& kept = *t_tables->records.findOrAdd(key).first;
+    keep(kept, value);
+    kept.record = record;
     return record;
 }
 
@@ -393,74 +421,118 @@ QString textOfValue(Element value) {
 
 namespace {
 
-// Whether two keys of the object are equal. Compares hashes first: a record object has a few dozen
-// keys, and this runs once per object read.
-bool repeatsKeys(const simdjson::dom::object& object) {
-    constexpr std::size_t kInline = 64;
-    std::uint64_t inlineHashes[kInline];
-    std::vector<std::uint64_t> heapHashes;
-    std::uint64_t* hashes = inlineHashes;
-    const std::size_t count = object.size();
-    if (count > kInline) {
-        heapHashes.resize(count);
-        hashes = heapHashes.data();
+// A word that equal keys share: a key of up to 7 bytes whole, its length in the top byte; a
+// longer one, its length with its first and last 8 bytes mixed.
+std::uint64_t keyWord(std::string_view key) {
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    if (n < 8) {
+        std::uint64_t word = std::uint64_t{n} << 56;
+        for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t{std::uint8_t(p[i])} << (8 * i);
+        return word;
     }
-    std::size_t n = 0;
-    for (auto it = object.begin(); it != object.end(); ++it) hashes[n++] = TextHash{}(it.key());
-    for (std::size_t i = 1; i < n; ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (hashes[i] == hashes[j]) return true;  // an equal hash is taken as a repeat: only slower
-        }
-    }
-    return false;
+    return (std::uint64_t{std::min<std::size_t>(n, 255)} << 56) ^
+           ((load64(p) ^ std::rotl(load64(p + n - 8), 29)) & ~kTypeOnly);
 }
+
+// Whether two keys with the same word are the same.
+bool sameKey(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n < 8) return true;  // the word holds the whole key
+    if (n != b.size()) return false;
+    if (n <= 16)
+        return load64(a.data()) == load64(b.data()) && load64(a.data() + n - 8) == load64(b.data() + n - 8);
+    return a == b;
+}
+
+// Where the value that starts at `at` on the tape ends.
+std::size_t afterValue(const std::uint64_t* tape, std::size_t at) {
+    const std::uint64_t word = tape[at];
+    switch (typeOf(word)) {
+        case TapeType::START_ARRAY:
+        case TapeType::START_OBJECT:
+            return static_cast<std::uint32_t>(word);
+        case TapeType::INT64:
+        case TapeType::UINT64:
+        case TapeType::DOUBLE:
+            return at + 2;
+        default:
+            return at + 1;
+    }
+}
+
+// Keys this many or fewer are checked for repeats pair by pair; more are hashed and sorted, so that
+// a huge object costs n log n and keys made to share a word cost no more.
+constexpr std::size_t kPairwiseKeys = 64;
 
 }  // namespace
 
-ObjectReader::ObjectReader(Element value) {
-    if (value.type() != simdjson::dom::element_type::OBJECT) throw ReadError("expected a JSON object");
-    const simdjson::dom::object object(value);
-    m_begin = object.begin();
-    m_end = object.end();
-    m_cursor = m_begin;
-    m_repeatsKeys = repeatsKeys(object);
+std::string_view ObjectReader::keyText(const Key& key) const {
+    return tapeText(m_document, m_document->tape[key.at]);
 }
 
-simdjson::dom::object::iterator ObjectReader::lastOccurrence(std::string_view key) const {
-    auto found = m_end;
-    for (auto it = m_begin; it != m_end; ++it) {
-        if (it.key_equals(key)) found = it;
+std::optional<Element> ObjectReader::valueOf(const Key& key) const {
+    if (typeOf(m_document->tape[key.at + 1]) == TapeType::NULL_VALUE) return std::nullopt;
+    return Tape::at(m_document, key.at + 1);
+}
+
+ObjectReader::ObjectReader(Element value) {
+    if (value.type() != simdjson::dom::element_type::OBJECT) throw ReadError("expected a JSON object");
+    m_document = Tape::document(value);
+    const std::size_t count = simdjson::dom::object(value).size();
+    if (count > kInlineKeys) m_heapKeys.resize(count);
+    Key* keys = m_heapKeys.empty() ? m_inlineKeys : m_heapKeys.data();
+    const std::uint64_t* tape = m_document->tape.get();
+    const std::size_t end = Tape::after(value) - 1;  // the closing brace
+    std::uint64_t seen = 0;  // one bit per key word: keys whose bit is new cannot repeat one before
+    for (std::size_t at = Tape::index(value) + 1; at < end; at = afterValue(tape, at + 1)) {
+        Key& key = keys[m_count++];
+        key = {keyWord(tapeText(m_document, tape[at])), static_cast<std::uint32_t>(at)};
+        if (count > kPairwiseKeys || m_repeatsKeys) continue;
+        const std::uint64_t bit = std::uint64_t{1} << ((key.word * 0x9E3779B97F4A7C15ull) >> 58);
+        if (seen & bit) {
+            for (std::size_t j = 0; j + 1 < m_count; ++j) {
+                if (keys[j].word == key.word && sameKey(keyText(keys[j]), keyText(key))) m_repeatsKeys = true;
+            }
+        }
+        seen |= bit;
     }
-    return found;
+    if (count > kPairwiseKeys) {
+        std::vector<std::pair<std::uint64_t, std::size_t>> hashes(m_count);
+        for (std::size_t i = 0; i < m_count; ++i) hashes[i] = {TextHash{}(keyText(keys[i])), i};
+        std::sort(hashes.begin(), hashes.end());
+        for (std::size_t i = 1; i < m_count && !m_repeatsKeys; ++i) {
+            m_repeatsKeys = hashes[i].first == hashes[i - 1].first &&
+                            keyText(keys[hashes[i].second]) == keyText(keys[hashes[i - 1].second]);
+        }
+    }
 }
 
 std::optional<Element> ObjectReader::find(std::string_view key) const {
+    const std::uint64_t word = keyWord(key);
+    const Key* keys = this->keys();
+    const auto matches = [&](std::size_t i) {
+        return keys[i].word == word && sameKey(key, keyText(keys[i]));
+    };
     if (m_repeatsKeys) {
-        const auto found = lastOccurrence(key);
-        if (found == m_end || found.value().is_null()) return std::nullopt;
-        return found.value();
+        for (std::size_t i = m_count; i-- > 0;) {
+            if (matches(i)) return valueOf(keys[i]);
+        }
+        return std::nullopt;
     }
-    auto found = m_end;
-    for (auto it = m_cursor; it != m_end; ++it) {
-        if (it.key_equals(key)) {
-            found = it;
-            break;
+    for (std::size_t i = m_cursor; i < m_count; ++i) {
+        if (matches(i)) {
+            m_cursor = i + 1;
+            return valueOf(keys[i]);
         }
     }
-    if (found == m_end) {
-        for (auto it = m_begin; it != m_cursor; ++it) {
-            if (it.key_equals(key)) {
-                found = it;
-                break;
-            }
+    for (std::size_t i = 0; i < m_cursor; ++i) {
+        if (matches(i)) {
+            m_cursor = i + 1;
+            return valueOf(keys[i]);
         }
     }
-    if (found == m_end) return std::nullopt;
-    m_cursor = found;
-    ++m_cursor;
-    const Element value = found.value();
-    if (value.is_null()) return std::nullopt;
-    return value;
+    return std::nullopt;
 }
 
 std::optional<qint64> ObjectReader::integer(std::string_view key) const {
@@ -566,6 +638,19 @@ std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& escapedNext) 
     return (kEvenBits ^ (evenRunEnds << 1)) & followsEscape;
 }
 
+// Without the POPCNT instruction (not in the x86-64 baseline) std::popcount is a library call per
+// block; this is a dozen instructions inline.
+int bitCount(std::uint64_t bits) {
+#if defined(__POPCNT__) || defined(_MSC_VER) || !(defined(__x86_64__) || defined(__i386__))
+    return std::popcount(bits);
+#else
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 // Bit i is the parity of the bits 0 to i.
 std::uint64_t prefixXor(std::uint64_t bits) {
     for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
@@ -592,9 +677,9 @@ std::size_t endOfNested(const char* text, std::size_t start, std::size_t size) {
         inStringNext = static_cast<std::uint64_t>(static_cast<std::int64_t>(inString) >> 63);
         const std::uint64_t opens = bits.open & ~inString;
         const std::uint64_t closes = bits.close & ~inString;
-        const int closeCount = std::popcount(closes);
+        const int closeCount = bitCount(closes);
         if (depth > closeCount) {  // even with all its closes first, the block cannot end the value
-            depth += std::popcount(opens) - closeCount;
+            depth += bitCount(opens) - closeCount;
             continue;
         }
         for (std::uint64_t both = opens | closes; both != 0; both &= both - 1) {
@@ -760,6 +845,31 @@ namespace {
 constexpr std::size_t kBytesPerRun = std::size_t{4} << 20;
 // Runs per thread: more than one, so that a thread held up elsewhere leaves its share to others.
 constexpr std::size_t kRunsPerThread = 4;
+// Elements are parsed a few dozen at a time, as one list: a parse has a fixed cost that one
+// element per parse pays a hundred thousand times, and a batch this size stays in the caches.
+constexpr std::size_t kBytesPerBatch = std::size_t{128} << 10;
+
+// Parses consecutive elements of a list as one JSON list of their own, copied with brackets
+// around them: the elements lie in the answer separated by commas that ListTexts has checked.
+class BatchParser {
+public:
+    // The list's brackets take one level of nesting, as the enclosing object's and list's would.
+    BatchParser() : m_parser(1) {}
+
+    simdjson::dom::array parse(const std::string_view* first, const std::string_view* last) {
+        const char* begin = first->data();
+        const auto size = static_cast<std::size_t>(last->data() + last->size() - begin);
+        m_text.resize(size + 2 + simdjson::SIMDJSON_PADDING);
+        m_text[0] = '[';
+        std::memcpy(m_text.data() + 1, begin, size);
+        m_text[size + 1] = ']';
+        return simdjson::dom::array(m_parser.parse(std::string_view(m_text.data(), size + 2)));
+    }
+
+private:
+    ElementParser m_parser;
+    std::vector<char> m_text;
+};
 
 }  // namespace
 
@@ -781,11 +891,18 @@ void readElements(const ListTexts& list, ReadElement read, void* records) {
     const auto readRuns = [&] {
         try {
             const ReadScope scope;
-            ElementParser parser;
+            BatchParser parser;
             for (std::size_t run = nextRun++; run < runs && !failed; run = nextRun++) {
                 const std::size_t end = (run + 1) * count / runs;
-                for (std::size_t i = run * count / runs; i < end; ++i)
-                    read(parser.parse(elements[i]), i, records);
+                for (std::size_t i = run * count / runs; i < end;) {
+                    std::size_t last = i;
+                    const char* const batchEnd = elements[i].data() + kBytesPerBatch;
+                    while (last + 1 < end &&
+                           elements[last + 1].data() + elements[last + 1].size() <= batchEnd)
+                        ++last;
+                    for (Element element : parser.parse(&elements[i], &elements[last]))
+                        read(element, i++, records);
+                }
             }
         } catch (...) {
             const std::lock_guard lock(failureMutex);

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -124,16 +125,28 @@ public:
     static simdjson::dom::array asArray(Element value, std::string_view key);
 
 private:
-    [[nodiscard]] simdjson::dom::object::iterator lastOccurrence(std::string_view key) const;
+    // A key of the object: a word that equal keys share (its length, first and last bytes), and
+    // where it stands on the parse's tape, its value just after it.
+    struct Key {
+        std::uint64_t word;
+        std::uint32_t at;
+    };
+    static constexpr std::size_t kInlineKeys = 24;
 
-    simdjson::dom::object::iterator m_begin;
-    simdjson::dom::object::iterator m_end;
+    [[nodiscard]] const Key* keys() const { return m_heapKeys.empty() ? m_inlineKeys : m_heapKeys.data(); }
+    [[nodiscard]] std::string_view keyText(const Key& key) const;
+    [[nodiscard]] std::optional<Element> valueOf(const Key& key) const;
+
+    const simdjson::dom::document* m_document = nullptr;
+    std::size_t m_count = 0;
     // Readers ask for keys in about the order the backend writes them: searching from just after
     // the last key found makes each look-up one comparison in the usual case.
-    mutable simdjson::dom::object::iterator m_cursor;
+    mutable std::size_t m_cursor = 0;
     // A key written twice reads as its last occurrence, as common JSON decoders do; objects without
     // a repeated key (nearly all) keep the quick search.
     bool m_repeatsKeys = false;
+    Key m_inlineKeys[kInlineKeys];  // the keys of a record-sized object, left unset past m_count
+    std::vector<Key> m_heapKeys;    // the keys of a larger one
 };
 
 template <typename Record>
@@ -181,15 +194,15 @@ namespace detail {
 
 using ReadElement = void (*)(Element element, std::size_t index, void* records);
 
-// Calls read for every element of the list, each from its own parse, in scopes of its own. A long
-// list is cut into runs read in parallel on the thread pool (the calling thread reads one), so
-// records of two runs share nothing. Throws what a read threw.
+// Calls read for every element of the list, parsed a batch of elements at a time, in scopes of its own. A
+// long list is cut into runs read in parallel on the thread pool (the calling thread reads one), so records
+// of two runs share nothing. Throws what a read threw.
 void readElements(const ListTexts& list, ReadElement read, void* records);
 
 }  // namespace detail
 
 // The list under `key` of the JSON object `utf8` (see ListTexts), each element read by the record
-// from its own parse, in array order. Gives the same records as readList() on a full parse, and
+// from a small parse of its batch, in array order. Gives the same records as readList() on a full parse, and
 // fails on the same texts.
 template <typename Record>
 QList<Record> readListIn(std::string_view utf8, std::string_view key) {

@@ -126,7 +126,21 @@ private slots:
         wide += R"("k5":"last"})";
         QTest::newRow("many keys") << wide << QStringList{"k4", "k5", "k69"}
                                    << QStringList{"4", "last", "69"};
+        QString thirty = "{";
+        for (int i = 0; i < 30; ++i) thirty += QStringLiteral("\"k%1\":%1,").arg(i);
+        thirty += R"("k29":"last"})";
+        QTest::newRow("thirty keys") << thirty << QStringList{"k29", "k28", "k0"}
+                                     << QStringList{"last", "28", "0"};
         QTest::newRow("no repeat") << R"({"a":1,"b":2})" << QStringList{"b", "a"} << QStringList{"2", "1"};
+        // Keys are told apart by their length, first and last bytes before their whole texts.
+        QTest::newRow("keys alike but in the middle")
+            << R"({"abcdefgh_X_abcdefgh":1,"abcdefgh_Y_abcdefgh":2,"abcdefgh_X_abcdefgh":3})"
+            << QStringList{"abcdefgh_Y_abcdefgh", "abcdefgh_X_abcdefgh", "abcdefgh_Z_abcdefgh"}
+            << QStringList{"2", "3", "null"};
+        QTest::newRow("keys alike at eight to sixteen bytes")
+            << R"({"abcdefghi":1,"abcdefghj":2,"abcdefgh":3,"abcdefgi":4})"
+            << QStringList{"abcdefghj", "abcdefghi", "abcdefgi", "abcdefgh"}
+            << QStringList{"2", "1", "4", "3"};
     }
     void repeatedKeysReadTheLastValue() {
         QFETCH(QString, json);

@@ -286,6 +286,9 @@ private slots:
         QTest::newRow("text or number") << QByteArray(R"("extra":"2")") << QByteArray(R"("extra":2)");
         QTest::newRow("integer or decimal") << QByteArray(R"("extra":2)") << QByteArray(R"("extra":2.0)");
         QTest::newRow("true or one") << QByteArray(R"("extra":true)") << QByteArray(R"("extra":1)");
+        QTest::newRow("true or false") << QByteArray(R"("extra":true)") << QByteArray(R"("extra":false)");
+        QTest::newRow("other integer") << QByteArray(R"("extra":2)") << QByteArray(R"("extra":3)");
+        QTest::newRow("other decimal") << QByteArray(R"("extra":2.5)") << QByteArray(R"("extra":2.25)");
         QTest::newRow("null or absent")
             << QByteArray(R"("name":"Yassa","extra":null)") << QByteArray(R"("name":"Yassa")");
         // A quote inside a key or a text, where the boundary between them could slide.
