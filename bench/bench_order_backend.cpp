@@ -330,8 +330,13 @@ int main(int argc, char* argv[]) {
     qint64 pressToAnswer = -1;
     const qint64 pressedAt = g_clock.elapsed();
     const std::optional<qint64> id = model->rowCount() > 0 ? model->orderAt(0).id : std::nullopt;
+    qint64 confirmedAt = -1;
+    // The change shows the list patched, then the reload behind it shows the list read anew.
+    int listsShown = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&orderProvider(), &Notifier::changed, [&listsShown] { ++listsShown; });
     if (id && pressDeliver(list, model, 0) && answerYes(window.window())) {
-        const qint64 confirmedAt = g_clock.elapsed();
+        confirmedAt = g_clock.elapsed();
         static const QRegularExpression change(QStringLiteral("^(POST|PUT|PATCH) /api/orders?/"));
         if (waitUntil([&] { return !rowHolds(model, *id); }, 600'000)) {
             const qint64 movedAt = g_clock.elapsed();
@@ -341,9 +346,10 @@ int main(int argc, char* argv[]) {
             }
         }
     }
-    // The reload behind the confirmation.
-    QTest::qWait(200);
-    waitUntil([] { return !orderProvider().state().isLoading(); }, 600'000);
+    // The reload behind the confirmation runs without a loading state: it has ended once its list
+    // is shown. A reload started before that would have no list to name, and read the whole list.
+    if (confirmedAt >= 0) waitUntil([&listsShown] { return listsShown >= 2; }, 600'000);
+    QObject::disconnect(counting);
     QTest::qWait(500);
     const Stall change = probe.stop();
 

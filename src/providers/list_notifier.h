@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/memory_release.h"
 #include "models/api_response.h"
 #include "models/error_texts.h"
 #include "providers/notifier.h"
@@ -120,11 +121,15 @@ private:
     }
 
     // Freeing a list of many records takes longer than a frame; when the holder had the last
-    // reference, a worker pays for it instead of the event loop.
+    // reference, a worker pays for it instead of the event loop, and hands the memory back.
     static void releaseOffThread(State previous, Extra previousExtra) {
         if (!previous.hasData() || previous.data().isEmpty()) return;
         QThreadPool::globalInstance()->start(
-            [previous = std::move(previous), previousExtra = std::move(previousExtra)] {});
+            [previous = std::move(previous), previousExtra = std::move(previousExtra)]() mutable {
+                previous = State::loading();
+                previousExtra = Extra{};
+                releaseFreedMemory();
+            });
     }
 
     ConditionalLoader m_loader;
