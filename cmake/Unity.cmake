@@ -2,7 +2,7 @@
 # unit, so that the Qt and QCoro headers and their templates are parsed and instantiated once per
 # batch instead of once per file. Names in anonymous namespaces are then shared within a batch:
 # two files of one target may not define the same helper.
-option(MESTIVA_UNITY_BUILD "Compile the test executables and the larger libraries in batches" ON)
+option(MESTIVA_UNITY_BUILD "Compile each test executable's files in batches" ON)
 set(MESTIVA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 
 function(mestiva_unity target)
