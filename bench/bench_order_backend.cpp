@@ -234,8 +234,8 @@ int runStats(SignedInWindow& window, qint64 signInAt, StallProbe& probe) {
                 static_cast<long long>(salesAt < 0 ? -1 : salesAt - signInAt));
     std::printf("| Stats tab after sign-in: purchase figures shown | %lld ms |\n",
                 static_cast<long long>(purchasesAt < 0 ? -1 : purchasesAt - signInAt));
-    std::printf("| longest GUI stall, sign-in and both loads | %lld ms |\n",
-                static_cast<long long>(stall.wallMs));
+    std::printf("| longest GUI stall, sign-in and both loads | %lld ms (GUI thread busy %lld ms of it) |\n",
+                static_cast<long long>(stall.wallMs), static_cast<long long>(stall.cpuMs));
     std::printf("| the two answers | %.1f MB |\n", answers);
     std::printf("| VmHWM with both lists loading | %s%s |\n", qPrintable(mb(peak)),
                 qPrintable(timesAnswers(peak)));

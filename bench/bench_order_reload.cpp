@@ -15,6 +15,7 @@
 // memory slowly, the page faults of reading a large answer on a worker otherwise hold up the
 // other cores too.
 
+#include "core/work_pool.h"
 #include "gui_probes.h"
 #include "order_list_generator.h"
 #include "platform/memory_preferences.h"
@@ -170,7 +171,7 @@ int main(int argc, char* argv[]) {
     }
     const int orderCount = positional.size() > 0 ? std::atoi(positional[0]) : 100'000;
     const int reloads = positional.size() > 1 ? std::atoi(positional[1]) : 5;
-    if (idleWorkers) QThreadPool::globalInstance()->setThreadPriority(QThread::IdlePriority);
+    if (idleWorkers) workPool().setThreadPriority(QThread::IdlePriority);
     std::unique_ptr<BusyCore> busyCore;
     if (busy) busyCore = std::make_unique<BusyCore>();
     std::printf("machine: %s; worker threads: %s\n",

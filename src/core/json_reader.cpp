@@ -1,6 +1,7 @@
 #include "core/json_reader.h"
 
 #include "core/number_text.h"
+#include "core/work_pool.h"
 
 #include <QThreadPool>
 
@@ -879,7 +880,7 @@ void readElements(const ListTexts& list, ReadElement read, void* records) {
     if (count == 0) return;
     const auto bytes =
         static_cast<std::size_t>(elements.back().data() + elements.back().size() - elements.front().data());
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = &workPool();
     const auto threads = static_cast<std::size_t>(std::max(1, pool->maxThreadCount()));
     const std::size_t runs = std::clamp<std::size_t>(bytes / kBytesPerRun, 1, threads * kRunsPerThread);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/memory_release.h"
+#include "core/work_pool.h"
 #include "models/api_response.h"
 #include "models/error_texts.h"
 #include "providers/notifier.h"
@@ -81,7 +82,7 @@ protected:
             } else {
                 QList<T> list = response.data ? std::move(*response.data) : QList<T>();
                 // The worker gets a shared copy of the list, not a deep one.
-                if (m_prepare) extra = co_await QtConcurrent::run(m_prepare, list);
+                if (m_prepare) extra = co_await QtConcurrent::run(&workPool(), m_prepare, list);
                 outcome = State::fromData(std::move(list));
                 validators = std::move(response.validators);
             }
@@ -124,7 +125,7 @@ private:
     // reference, a worker pays for it instead of the event loop, and hands the memory back.
     static void releaseOffThread(State previous, Extra previousExtra) {
         if (!previous.hasData() || previous.data().isEmpty()) return;
-        QThreadPool::globalInstance()->start(
+        workPool().start(
             [previous = std::move(previous), previousExtra = std::move(previousExtra)]() mutable {
                 previous = State::loading();
                 previousExtra = Extra{};

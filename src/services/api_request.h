@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/work_pool.h"
 #include "models/api_response.h"
 #include "models/error_texts.h"
 #include "services/answer_body.h"
@@ -136,7 +137,7 @@ QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) 
             co_return response;
         }
         std::optional<Validators> validators = validatorsOf(request, *exchange.answer, session);
-        response = co_await QtConcurrent::run(&readAnswer<T>, std::move(*exchange.answer), read);
+        response = co_await QtConcurrent::run(&workPool(), &readAnswer<T>, std::move(*exchange.answer), read);
         if (!response.error) response.validators = std::move(validators);
     } catch (...) {
         response.error = errors::kConnection;

@@ -1,5 +1,6 @@
 #include "support/settle.h"
 
+#include "core/work_pool.h"
 #include "services/api_client.h"
 #include "support/fake_server.h"
 
@@ -38,7 +39,8 @@ private:
 };
 
 bool quiet() {
-    if (QThreadPool::globalInstance()->activeThreadCount() != 0) return false;
+    if (workPool().activeThreadCount() != 0 || QThreadPool::globalInstance()->activeThreadCount() != 0)
+        return false;
     const ApiClient* client = ApiClient::currentOrNull();
     if (!client) return true;
     if (!g_server) return client->requestsWaiting() == 0;

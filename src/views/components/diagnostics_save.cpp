@@ -1,6 +1,7 @@
 #include "views/components/diagnostics_save.h"
 
 #include "api_config.h"
+#include "core/work_pool.h"
 #include "platform/diagnostics_bundle.h"
 #include "platform/diagnostics_log.h"
 #include "platform/settings_preferences.h"
@@ -30,7 +31,7 @@ QFuture<QByteArray> buildBundle(const QDateTime& now) {
     QString summary = diagnostics_bundle::summary(QString::fromUtf8(mestiva::kApiBaseUrl), &preferences, now);
     const DiagnosticsLog* log = DiagnosticsLog::installed();
     QStringList files = log ? log->files() : QStringList();
-    return QtConcurrent::run([files = std::move(files), summary = std::move(summary), now] {
+    return QtConcurrent::run(&workPool(), [files = std::move(files), summary = std::move(summary), now] {
         return diagnostics_bundle::zip(files, summary, now);
     });
 }

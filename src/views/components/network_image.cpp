@@ -1,5 +1,6 @@
 #include "views/components/network_image.h"
 
+#include "core/work_pool.h"
 #include "providers/picture_download.h"
 #include "views/components/icons.h"
 #include "views/components/picture_bytes.h"
@@ -59,7 +60,7 @@ void NetworkImage::_finished(const QByteArray& bytes) {
         decoding->deleteLater();
         if (generation == _generation) _show(decoding->result());
     });
-    decoding->setFuture(QtConcurrent::run(&picture_bytes::decode, bytes));
+    decoding->setFuture(QtConcurrent::run(&workPool(), &picture_bytes::decode, bytes));
 }
 
 void NetworkImage::_show(const QImage& image) {

@@ -1,5 +1,6 @@
 #include "views/orders/receipt_actions.h"
 
+#include "core/work_pool.h"
 #include "platform/pdf_builder.h"
 #include "platform/print_service.h"
 #include "platform/private_folder.h"
@@ -110,7 +111,7 @@ QCoro::Task<std::optional<ReceiptContent>> gather(Order order, QPointer<QWidget>
     // Futures awaited as named locals, and no co_return inside an if with an initialiser: GCC 12
     // destroys such temporaries twice.
     const QFuture<std::optional<ReceiptContent>> making =
-        QtConcurrent::run(&contentOf, order, restaurant, logo);
+        QtConcurrent::run(&workPool(), &contentOf, order, restaurant, logo);
     std::optional<ReceiptContent> content = co_await making;
     if (watched && !window) co_return std::nullopt;
     co_return content;
@@ -145,7 +146,7 @@ QList<QList<ReceiptPage>> bothLayouts(const ReceiptContent& content) {
 QCoro::Task<std::optional<QByteArray>> pdfOf(Order order, QPointer<QWidget> window, bool watched) {
     std::optional<ReceiptContent> content = co_await gather(std::move(order), window, watched);
     if (!content) co_return std::nullopt;
-    const QFuture<QByteArray> making = QtConcurrent::run(&pdfBytes, std::move(*content));
+    const QFuture<QByteArray> making = QtConcurrent::run(&workPool(), &pdfBytes, std::move(*content));
     const QByteArray bytes = co_await making;
     if (bytes.isEmpty() || (watched && !window)) co_return std::nullopt;
     co_return bytes;
@@ -165,7 +166,8 @@ QCoro::Task<> printTransaction(Order order, QPointer<QWidget> window, BusyFlag b
         showFailure(window);
         co_return;
     }
-    const QFuture<QList<QList<ReceiptPage>>> laying = QtConcurrent::run(&bothLayouts, std::move(*content));
+    const QFuture<QList<QList<ReceiptPage>>> laying =
+        QtConcurrent::run(&workPool(), &bothLayouts, std::move(*content));
     const QList<QList<ReceiptPage>> layouts = co_await laying;
     if (!window) co_return;
     PrintDocument document{
@@ -192,7 +194,8 @@ QCoro::Task<> shareTransaction(Order order, QPointer<QWidget> window, BusyFlag b
     }
     const QString folder = TempDirectory::current().path();
     const QString name = QStringLiteral("order_%1.pdf").arg(*id);
-    const QFuture<bool> writing = QtConcurrent::run(&private_folder::writeFile, folder, name, *bytes);
+    const QFuture<bool> writing =
+        QtConcurrent::run(&workPool(), &private_folder::writeFile, folder, name, *bytes);
     const bool written = co_await writing;
     if (!window) co_return;
     if (!written) {
