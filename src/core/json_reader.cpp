@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -165,7 +166,7 @@ private:
 // text buffer: the parse that held it may be gone (a list read parses each element on its own),
 // and these two are a fraction of the object's text. Equal stretches read into equal records:
 // same types, same keys in the same order, same numbers bit for bit (2 and 2.0 print differently,
-// so they differ here too). record stays null while the object is being read.
+// so they differ here too).
 struct SharedEntry {
     std::vector<std::uint64_t> tape;
     // The bits of each word that must match: all of a number, only the type of a bracket or a text
@@ -176,6 +177,12 @@ struct SharedEntry {
     std::string texts;
     std::shared_ptr<const void> record;
 };
+
+// What the kept copies of one scope may hold. The records that repeat (menus, categories, products)
+// come first in a list and take a few hundred kilobytes; without a bound, a list of large objects
+// that never repeat (every order nested in a transaction) would keep a copy of each, a few
+// kilobytes apiece, until the read ends.
+constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
 
 constexpr int kSmallIntegers = 256;
 
@@ -325,7 +332,10 @@ bool sameValue(const SharedEntry& entry, Element value) {
 
 struct ReadScope::Tables {
     TextCache texts;
-    FlatTable<RecordKey, SharedEntry, RecordKeyHash> records;
+    // Null for an id whose first object was not kept: its read failed, or the copies had reached
+    // their bound.
+    FlatTable<RecordKey, std::unique_ptr<SharedEntry>, RecordKeyHash> records;
+    std::size_t keptBytes = 0;
     // Texts of 0 to 255, the quantities and counts that every line repeats; built on first use.
     std::vector<QString> smallIntegers;
 };
@@ -380,16 +390,16 @@ std::shared_ptr<const void> readShared(const void* tag, Element value, ErasedRea
     }
     const RecordKey key{tag, int64_t(id)};
     auto [entry, added] = t_tables->records.findOrAdd(key);
-    if (!added) {
-        if (entry->record && sameValue(*entry, value)) return entry->record;
-        return read(value);
-    }
+    if (!added) return *entry && sameValue(**entry, value) ? (*entry)->record : read(value);
     auto record = read(value);
-    // Nested reads may have grown the table: look the entry up again. A read that failed leaves
-    // the entry without record, so that id is never shared (the whole read fails anyway).
-    SharedEntry& kept = *t_tables->records.findOrAdd(key).first;
-    keep(kept, value);
-    kept.record = record;
+    if (t_tables->keptBytes < kKeptBytes) {
+        auto kept = std::make_unique<SharedEntry>();
+        keep(*kept, value);
+        kept->record = record;
+        t_tables->keptBytes += kept->tape.size() * 2 * sizeof(std::uint64_t) + kept->texts.size();
+        // Nested reads may have grown the table: look the entry up again.
+        *t_tables->records.findOrAdd(key).first = std::move(kept);
+    }
     return record;
 }
 
