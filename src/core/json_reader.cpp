@@ -1,5 +1,6 @@
 #include "core/json_reader.h"
 
+#include "core/memory_release.h"
 #include "core/number_text.h"
 #include "core/work_pool.h"
 
@@ -884,7 +885,7 @@ private:
 
 }  // namespace
 
-void readElements(const ListTexts& list, ReadElement read, void* records) {
+void readElements(const ListTexts& list, ReadElement read, void* records, TextUse use) {
     const std::vector<std::string_view>& elements = list.elements();
     const std::size_t count = elements.size();
     if (count == 0) return;
@@ -905,14 +906,18 @@ void readElements(const ListTexts& list, ReadElement read, void* records) {
             BatchParser parser;
             for (std::size_t run = nextRun++; run < runs && !failed; run = nextRun++) {
                 const std::size_t end = (run + 1) * count / runs;
+                const char* unreleased = elements[run * count / runs].data();
                 for (std::size_t i = run * count / runs; i < end;) {
                     std::size_t last = i;
                     const char* const batchEnd = elements[i].data() + kBytesPerBatch;
                     while (last + 1 < end &&
                            elements[last + 1].data() + elements[last + 1].size() <= batchEnd)
                         ++last;
-                    for (Element element : parser.parse(&elements[i], &elements[last]))
-                        read(element, i++, records);
+                    const simdjson::dom::array batch = parser.parse(&elements[i], &elements[last]);
+                    // The batch is the parser's own copy now.
+                    if (use == TextUse::Release)
+                        unreleased = releasePages(unreleased, elements[last].data() + elements[last].size());
+                    for (Element element : batch) read(element, i++, records);
                 }
             }
         } catch (...) {

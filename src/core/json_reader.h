@@ -190,6 +190,11 @@ private:
     simdjson::dom::parser m_parser;
 };
 
+// What a list read may do with the text it reads: leave it as it is, or hand its pages back to the
+// system as it goes, for a text in a block of its caller's own that is not read again (a large
+// answer's body, which would otherwise be held whole until the last record is read).
+enum class TextUse { Keep, Release };
+
 namespace detail {
 
 using ReadElement = void (*)(Element element, std::size_t index, void* records);
@@ -197,7 +202,7 @@ using ReadElement = void (*)(Element element, std::size_t index, void* records);
 // Calls read for every element of the list, parsed a batch of elements at a time, in scopes of its own. A
 // long list is cut into runs read in parallel on the thread pool (the calling thread reads one), so records
 // of two runs share nothing. Throws what a read threw.
-void readElements(const ListTexts& list, ReadElement read, void* records);
+void readElements(const ListTexts& list, ReadElement read, void* records, TextUse use);
 
 }  // namespace detail
 
@@ -205,7 +210,7 @@ void readElements(const ListTexts& list, ReadElement read, void* records);
 // from a small parse of its batch, in array order. Gives the same records as readList() on a full parse, and
 // fails on the same texts.
 template <typename Record>
-QList<Record> readListIn(std::string_view utf8, std::string_view key) {
+QList<Record> readListIn(std::string_view utf8, std::string_view key, TextUse use = TextUse::Keep) {
     const ListTexts list(utf8, key);
     QList<Record> records(static_cast<qsizetype>(list.elements().size()));
     detail::readElements(
@@ -213,7 +218,7 @@ QList<Record> readListIn(std::string_view utf8, std::string_view key) {
         [](Element element, std::size_t index, void* out) {
             static_cast<Record*>(out)[index] = Record::fromJson(element);
         },
-        records.data());
+        records.data(), use);
     return records;
 }
 

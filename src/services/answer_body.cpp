@@ -67,6 +67,7 @@ AnswerBody::~AnswerBody() = default;
 
 std::string_view AnswerBody::utf8() {
     static_assert(HttpAnswer::kBodyPadding >= simdjson::SIMDJSON_PADDING);
+    if (m_given) fail("body already read");
     if (!m_utf8) {
         const QByteArray* bytes = &m_answer.body;
         if (!isUtf8Body(parseContentType(m_answer.contentType))) {
@@ -90,6 +91,7 @@ std::string_view AnswerBody::utf8() {
 }
 
 const json::ObjectReader& AnswerBody::object() {
+    if (m_given) fail("body already read");
     if (!m_object) {
         const std::string_view text = utf8();
         m_parser = std::make_unique<simdjson::dom::parser>();
@@ -100,6 +102,15 @@ const json::ObjectReader& AnswerBody::object() {
         m_object.emplace(root);
     }
     return *m_object;
+}
+
+std::pair<std::string_view, json::TextUse> AnswerBody::lastUtf8() {
+    const std::string_view text = utf8();
+    m_given = true;
+    // A body still shared was handed over by someone who may read it again.
+    const QByteArray& bytes = m_copy.isNull() ? m_answer.body : m_copy;
+    const bool own = bytes.isDetached();
+    return {text, own ? json::TextUse::Release : json::TextUse::Keep};
 }
 
 json::Element required(const json::ObjectReader& body, std::string_view key) {

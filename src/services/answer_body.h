@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace api {
 
@@ -23,7 +24,7 @@ namespace api {
 // only: the records read from it own their data, and the parser's memory goes with it.
 class AnswerBody {
 public:
-    explicit AnswerBody(const HttpAnswer& answer) : m_answer(answer) {}
+    explicit AnswerBody(HttpAnswer answer) : m_answer(std::move(answer)) {}
     ~AnswerBody();
     AnswerBody(const AnswerBody&) = delete;
     AnswerBody& operator=(const AnswerBody&) = delete;
@@ -35,12 +36,17 @@ public:
     // The body as a JSON object, parsed whole; throws when it is not one.
     [[nodiscard]] const json::ObjectReader& object();
 
+    // utf8() for one last read, with what that read may do with the text: hand its pages back when
+    // no one else holds them. utf8() and object() throw afterwards.
+    [[nodiscard]] std::pair<std::string_view, json::TextUse> lastUtf8();
+
 private:
-    const HttpAnswer& m_answer;
+    HttpAnswer m_answer;
     QByteArray m_copy;  // the body decoded or padded, when the received block would not do
     std::optional<std::string_view> m_utf8;
     std::unique_ptr<simdjson::dom::parser> m_parser;
     std::optional<json::ObjectReader> m_object;
+    bool m_given = false;
 };
 
 // The value under `key`, which must be there (not null).
@@ -56,7 +62,8 @@ template <typename Record>
 // can be hundreds of megabytes.
 template <typename Record>
 [[nodiscard]] QList<Record> listAt(AnswerBody& body, std::string_view key) {
-    return json::readListIn<Record>(body.utf8(), key);
+    const auto [text, use] = body.lastUtf8();
+    return json::readListIn<Record>(text, key, use);
 }
 
 // The object under `key`, read by the record.

@@ -284,13 +284,14 @@ QFuture<HttpExchange> ApiClient::start(QNetworkRequest request, QByteArray metho
 QCoro::Task<HttpExchange> ApiClient::send(HttpRequest request) {
     QNetworkRequest networkRequest = requestWithoutCookies(QUrl(m_baseUrl + request.path));
     for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
-    const QFuture<HttpExchange> future =
+    QFuture<HttpExchange> future =
         start(std::move(networkRequest), std::move(request.method), std::move(request.body),
               request.timeout.value_or(m_timeout), request.largestBody.value_or(kLargestBody));
     // Awaited as a plain future: a cancelled one has no result to hand back.
     co_await QFuture<void>(future);
     if (future.isCanceled() || future.resultCount() == 0) co_return HttpExchange{};
-    co_return future.result();
+    // Taken, not copied: the body then has a single holder, and can be given back as it is read.
+    co_return future.takeResult();
 }
 
 QFuture<HttpExchange> ApiClient::getPublic(const QUrl& url, std::chrono::milliseconds timeout,

@@ -99,8 +99,9 @@ template <typename T>
 ApiResponse<T> readAnswer(HttpAnswer answer, Reader<T> read) {
     ApiResponse<T> response;
     try {
-        AnswerBody body(answer);
-        read(answer.status, body, response);
+        const int status = answer.status;
+        AnswerBody body(std::move(answer));
+        read(status, body, response);
     } catch (...) {
         response.error = errors::kConnection;
     }
@@ -137,7 +138,14 @@ QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) 
             co_return response;
         }
         std::optional<Validators> validators = validatorsOf(request, *exchange.answer, session);
-        response = co_await QtConcurrent::run(&workPool(), &readAnswer<T>, std::move(*exchange.answer), read);
+        // Moved along, never copied: a body held once can give its pages back while it is read,
+        // and QtConcurrent hands a function's arguments over as copies.
+        // Started outside the co_await: GCC 12 mishandles a capturing lambda made in its operand.
+        QFuture<ApiResponse<T>> reading = QtConcurrent::run(
+            &workPool(), [answer = std::move(*exchange.answer), read = std::move(read)]() mutable {
+                return readAnswer<T>(std::move(answer), std::move(read));
+            });
+        response = co_await reading;
         if (!response.error) response.validators = std::move(validators);
     } catch (...) {
         response.error = errors::kConnection;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLongList = 40'000;
@@ -253,15 +255,20 @@ private slots:
     }
 
     // A list of several megabytes is read in runs on the thread pool: the records still come in
-    // list order, and a failure in any run fails the read.
+    // list order, and a failure in any run fails the read. A read allowed to give the text's pages
+    // back reads the same records, and leaves most of the text zeroed where the system allows it.
     void longListReadsInOrder_data() {
         QTest::addColumn<int>("failAt");
-        QTest::newRow("all read") << -1;
-        QTest::newRow("failure in the first run") << 3;
-        QTest::newRow("failure in the last run") << kLongList - 2;
+        QTest::addColumn<bool>("giveBack");
+        QTest::newRow("all read") << -1 << false;
+        QTest::newRow("all read, pages given back") << -1 << true;
+        QTest::newRow("failure in the first run") << 3 << false;
+        QTest::newRow("failure in the last run") << kLongList - 2 << false;
+        QTest::newRow("failure in the last run, pages given back") << kLongList - 2 << true;
     }
     void longListReadsInOrder() {
         QFETCH(int, failAt);
+        QFETCH(bool, giveBack);
         const QByteArray pad(200, 'x');
         QByteArray text = R"({"orders":[)";
         for (int i = 0; i < kLongList; ++i) {
@@ -273,13 +280,18 @@ private slots:
         QVERIFY(text.size() > 8 << 20);  // more than one run
         const simdjson::padded_string padded(text.constData(), static_cast<size_t>(text.size()));
         const std::string_view view(padded.data(), padded.size());
+        const auto use = giveBack ? json::TextUse::Release : json::TextUse::Keep;
         if (failAt >= 0) {
-            QVERIFY_THROWS_EXCEPTION(json::ReadError, (void)json::readListIn<Probe>(view, "orders"));
+            QVERIFY_THROWS_EXCEPTION(json::ReadError, (void)json::readListIn<Probe>(view, "orders", use));
             return;
         }
-        const QList<Probe> probes = json::readListIn<Probe>(view, "orders");
+        const QList<Probe> probes = json::readListIn<Probe>(view, "orders", use);
         QCOMPARE(probes.size(), kLongList);
         for (int i = 0; i < kLongList; ++i) QCOMPARE(probes[i].id, i);
+#if defined(__linux__)
+        const auto zeroed = static_cast<std::size_t>(std::count(view.begin(), view.end(), '\0'));
+        QCOMPARE(zeroed > view.size() * 9 / 10, giveBack);
+#endif
     }
 
     void readerNeedsObject() {

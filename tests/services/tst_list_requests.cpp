@@ -1,4 +1,6 @@
 #include "models/error_texts.h"
+#include "models/order.h"
+#include "services/answer_body.h"
 #include "services/menu/menu_service.h"
 #include "services/product/product_category_service.h"
 #include "services/product/product_service.h"
@@ -20,6 +22,8 @@ class TestListRequests : public QObject {
 private slots:
     void listRequest_data();
     void listRequest();
+    void bodyGivenBackOnlyWhenHeldAlone_data();
+    void bodyGivenBackOnlyWhenHeldAlone();
 };
 
 namespace {
@@ -124,6 +128,32 @@ void TestListRequests::listRequest() {
     QCOMPARE(outcome.error, error.isEmpty() ? std::nullopt : std::optional<QString>(error));
     QCOMPARE(outcome.ids.has_value(), error.isEmpty());
     if (outcome.ids) QCOMPARE(*outcome.ids, ids);
+}
+
+// A list answer's pages go back to the system as it is read only when the answer holds its body
+// alone; a body someone else still holds is left whole. Either way the body is read once.
+void TestListRequests::bodyGivenBackOnlyWhenHeldAlone_data() {
+    QTest::addColumn<bool>("heldElsewhere");
+    QTest::newRow("held by the answer alone") << false;
+    QTest::newRow("held elsewhere too") << true;
+}
+
+void TestListRequests::bodyGivenBackOnlyWhenHeldAlone() {
+    QFETCH(bool, heldElsewhere);
+    QByteArray text = R"({"orders":[)";
+    for (int i = 0; i < 2000; ++i) text += (i ? ",{\"id\":" : "{\"id\":") + QByteArray::number(i) + '}';
+    text += "]}";
+    HttpAnswer answer{200, "application/json", {}};
+    answer.body.reserve(text.size() + HttpAnswer::kBodyPadding);  // as a received body is
+    answer.body.append(text);
+    const QByteArray elsewhere = heldElsewhere ? answer.body : QByteArray();
+    api::AnswerBody body(std::move(answer));
+    const QList<Order> orders = api::listAt<Order>(body, "orders");
+    QCOMPARE(orders.size(), 2000);
+    QCOMPARE(orders.last().id, 1999);
+    if (heldElsewhere) QCOMPARE(elsewhere, text);
+    QVERIFY_THROWS_EXCEPTION(json::ReadError, (void)body.utf8());
+    QVERIFY_THROWS_EXCEPTION(json::ReadError, (void)body.object());
 }
 
 MESTIVA_TEST_GUILESS_MAIN(TestListRequests)
