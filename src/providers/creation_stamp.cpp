@@ -61,6 +61,11 @@ bool readBackendStamp(QStringView text, qint64& instant) {
     return true;
 }
 
+// The local offset at an instant, in milliseconds.
+qint64 offsetAt(qint64 instant) {
+    return qint64{QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc()} * 1000;
+}
+
 }  // namespace
 
 CreationStamp CreationStampReader::read(const std::optional<QString>& createdAt) {
@@ -78,16 +83,24 @@ CreationStamp CreationStampReader::read(const std::optional<QString>& createdAt)
     return stamp;
 }
 
-// Zones change their offset on a quarter of an hour at the finest, so one look-up serves every
-// instant of the same quarter.
+// A day whose first and last quarters share an offset has it throughout: zones change their
+// offset at most once a day, on a quarter of an hour at the finest. The two days a year with a
+// change ask once per quarter met.
 qint32 CreationStampReader::localDay(qint64 instant) {
+    const qint64 day = floorDiv(instant, kMsecsPerDay);
+    DayOffsets& offsets = m_days[static_cast<std::size_t>(day) % kDays];
+    if (offsets.day != day) {
+        offsets = {day, offsetAt(day * kMsecsPerDay), offsetAt((day + 1) * kMsecsPerDay - kMsecsPerQuarter)};
+    }
+    const qint64 offset = offsets.first == offsets.last ? offsets.first : quarterOffset(instant);
+    return static_cast<qint32>(floorDiv(instant + offset, kMsecsPerDay) + kUnixEpochJulianDay);
+}
+
+qint64 CreationStampReader::quarterOffset(qint64 instant) {
     const qint64 quarter = floorDiv(instant, kMsecsPerQuarter);
     if (quarter != m_quarter) {
         m_quarter = quarter;
-        m_offsetMsecs =
-            qint64{
-                QDateTime::fromMSecsSinceEpoch(quarter * kMsecsPerQuarter, Qt::LocalTime).offsetFromUtc()} *
-            1000;
+        m_offsetMsecs = offsetAt(quarter * kMsecsPerQuarter);
     }
-    return static_cast<qint32>(floorDiv(instant + m_offsetMsecs, kMsecsPerDay) + kUnixEpochJulianDay);
+    return m_offsetMsecs;
 }

@@ -135,6 +135,36 @@ private slots:
         QCOMPARE(QDate::fromJulianDay(localDay), day);
     }
 
+    // A long list read by one reader, in no order, across both changes of a year and the days
+    // around them: every order is filed on the local day of its own instant.
+    void listAcrossChangesOfOffset() {
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+        QList<Order> orders;
+        for (const QDate first : {QDate(2024, 3, 29), QDate(2024, 10, 25)}) {
+            const qint64 start = QDateTime(first, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+            for (qint64 at = start; at < start + 4 * qint64{86'400'000}; at += 20 * 60'000) {
+                Order order;
+                order.statut = QStringLiteral("waiting");
+                order.createdAt = QDateTime::fromMSecsSinceEpoch(at, Qt::UTC).toString(Qt::ISODateWithMs);
+                orders.append(order);
+            }
+        }
+        // Shuffled the same way each run: the reader's remembered days are met out of order.
+        for (qsizetype i = orders.size() - 1; i > 0; --i) orders.swapItemsAt(i, (i * 7919) % (i + 1));
+        const auto index = OrderIndex::build(orders);
+        QList<QDate> expected;
+        QList<QDate> filed;
+        for (qsizetype row = 0; row < orders.size(); ++row) {
+            expected.append(
+                QDateTime::fromString(*orders[row].createdAt, Qt::ISODateWithMs).toLocalTime().date());
+            filed.append(QDate::fromJulianDay(index->localDay(row)));
+        }
+        qputenv("TZ", "Africa/Lagos");
+        tzset();
+        QCOMPARE(filed, expected);
+    }
+
     void instantsAndIdsMatchTheRecords() {
         const QList<Order> orders = mixedOrders();
         const auto index = OrderIndex::build(orders);
