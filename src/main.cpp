@@ -1,5 +1,6 @@
 #include "api_config.h"
 #include "app_version.h"
+#include "core/work_pool.h"
 #include "platform/connectivity_monitor_system.h"
 #include "platform/diagnostics_log.h"
 #include "platform/instance_channel.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -173,6 +175,9 @@ int main(int argc, char* argv[]) {
             QTimer::singleShot(0, &window, [&window] { afterAbnormalEnd(&window); });
         }
         status = QApplication::exec();
+        // Work still running off the window's thread (a receipt being painted, a list being read)
+        // ends while the window and the application it reports to are still there.
+        workPool().waitForDone();
         const auto* master = qobject_cast<const MasterAppScreen*>(window.navigator()->top());
         memory.save(&window, master ? master->selectedIndex() : -1);
     }
