@@ -3,6 +3,7 @@
 #include "services/idle_abort.h"
 #include "services/request_log.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -41,6 +42,20 @@ bool isCompleteAnswer(const QNetworkReply& reply) {
     const bool exchangeFailed =
         code <= QNetworkReply::ProxyTimeoutError || code == QNetworkReply::ProtocolFailure;
     return status.toInt() >= 400 && !exchangeFailed;
+}
+
+bool mayHaveArrived(QNetworkReply::NetworkError code) {
+    switch (code) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::ProtocolUnknownError:
+            return false;
+        default:
+            return true;
+    }
 }
 
 // Qt ends some error statuses (401) as soon as it has seen them, without telling whether their
@@ -121,8 +136,12 @@ std::optional<HttpAnswer> answerOf(QNetworkReply& reply, BodyReceiver& receiver)
     receiver.takeAvailable(reply);
     if (receiver.refused()) return std::nullopt;
     HttpAnswer answer{reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      reply.rawHeader("Content-Type"), receiver.take(), reply.rawHeader("ETag").trimmed(),
-                      reply.rawHeader("Last-Modified").trimmed()};
+                      reply.rawHeader("Content-Type"),
+                      receiver.take(),
+                      reply.rawHeader("ETag").trimmed(),
+                      reply.rawHeader("Last-Modified").trimmed(),
+                      reply.rawHeader("Idempotency-Key").trimmed(),
+                      reply.rawHeader("Date").trimmed()};
     if (isShortOfLength(reply, answer.status, answer.body)) return std::nullopt;
     return answer;
 }
@@ -191,7 +210,8 @@ public:
                                      reply->deleteLater();
                                      HttpExchange exchange =
                                          *timedOut ? HttpExchange{std::nullopt, true}
-                                                   : HttpExchange{answerOf(*reply, *receiver), false};
+                                                   : HttpExchange{answerOf(*reply, *receiver), false,
+                                                                  mayHaveArrived(reply->error())};
                                      logExchange(method, *reply, exchange, started.elapsed());
                                      promise->addResult(std::move(exchange));
                                      promise->finish();
@@ -307,6 +327,16 @@ QFuture<HttpExchange> ApiClient::getPublic(const QUrl& url, std::chrono::millise
     QNetworkRequest request = requestWithoutCookies(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     return start(std::move(request), "GET", std::nullopt, timeout, largestBody);
+}
+
+void ApiClient::noteAnswer(const HttpRequest& request, const HttpAnswer& answer) {
+    const QDateTime date = QDateTime::fromString(QString::fromLatin1(answer.date), Qt::RFC2822Date);
+    if (date.isValid()) m_clockOffsetMs = date.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch();
+    const auto key = std::find_if(request.headers.cbegin(), request.headers.cend(),
+                                  [](const auto& header) { return header.first == "Idempotency-Key"; });
+    // Only an answer the write's handler gave says whether keys are kept: not a 401 or a 5xx.
+    if (key == request.headers.cend() || answer.status == 401 || answer.status >= 500) return;
+    m_honoursKeys = answer.echoedKey == key->second;
 }
 
 QString apiBaseUrl() {

@@ -47,12 +47,18 @@ struct HttpAnswer {
     // The answer's ETag and Last-Modified as sent; empty when absent.
     QByteArray etag = {};
     QByteArray lastModified = {};
+    // The Idempotency-Key the backend echoed (it honours keys), and its Date; empty when absent.
+    QByteArray echoedKey = {};
+    QByteArray date = {};
 };
 
 // What came of one request: the answer, or none and whether the wait for it ran out.
 struct HttpExchange {
     std::optional<HttpAnswer> answer;
     bool timedOut = false;
+    // False only when the request surely never reached the backend (refused, no such host): a
+    // write cut off later may have been carried out.
+    bool mayHaveArrived = true;
 };
 
 // The one network manager of the application, the backend's base URL and the signed-in session.
@@ -100,6 +106,14 @@ public:
     [[nodiscard]] QFuture<HttpExchange> getPublic(const QUrl& url, std::chrono::milliseconds timeout,
                                                   qint64 largestBody);
 
+    // Whether this backend honours Idempotency-Key: known from the first answer to a write that
+    // carried one (echoed or not).
+    [[nodiscard]] std::optional<bool> honoursKeys() const { return m_honoursKeys; }
+    // The backend's clock less this computer's, from the Date of its last answer.
+    [[nodiscard]] std::optional<qint64> backendClockOffsetMs() const { return m_clockOffsetMs; }
+    // Called on the calling thread with each answer to `request`.
+    void noteAnswer(const HttpRequest& request, const HttpAnswer& answer);
+
     // Requests started so far (pictures included), and those whose outcome has not yet been handed
     // to the sender's thread: with none left and its posted events run, what the answers set off has
     // started.
@@ -116,6 +130,8 @@ private:
     QFuture<HttpExchange> start(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
                                 std::chrono::milliseconds timeout, qint64 largestBody);
 
+    std::optional<bool> m_honoursKeys;
+    std::optional<qint64> m_clockOffsetMs;
     std::chrono::milliseconds m_timeout = kDefaultTimeout;
     std::chrono::milliseconds m_imageTimeout = kDefaultImageTimeout;
     QString m_baseUrl;

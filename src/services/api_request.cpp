@@ -96,13 +96,18 @@ HttpRequest postJson(QString path, const QString& token, const nlohmann::ordered
     return HttpRequest{"POST", std::move(path), std::move(headers), jsonBody(object)};
 }
 
+void addSubmissionId(HttpRequest& request, const QString& submissionId) {
+    if (!submissionId.isEmpty()) request.headers.append({"Idempotency-Key", submissionId.toLatin1()});
+}
+
 QString backendErrorText(AnswerBody& body, std::string_view key) {
     return body.object().text(key).value_or(errors::kGeneric);
 }
 
 QString noAnswerText(const HttpRequest& request, const HttpExchange& exchange) {
-    if (!exchange.timedOut) return errors::kConnection;
-    return request.repeatable ? errors::kTimeout : errors::kUnconfirmed;
+    if (request.repeatable) return exchange.timedOut ? errors::kTimeout : errors::kConnection;
+    // A write cut off after it may have reached the backend is as unknown as one that timed out.
+    return exchange.timedOut || exchange.mayHaveArrived ? errors::kUnconfirmed : errors::kConnection;
 }
 
 void logAnswer(const HttpAnswer& answer) {

@@ -57,6 +57,10 @@ using FormFields = QList<std::pair<QString, QString>>;
 // Sent with the JSON header set.
 [[nodiscard]] HttpRequest postJson(QString path, const QString& token, const nlohmann::ordered_json& object);
 
+// Adds the Idempotency-Key header when `submissionId` is not empty: the backend then carries the
+// write out once however often it is sent.
+void addSubmissionId(HttpRequest& request, const QString& submissionId);
+
 // Builds the request once the session values are known. Runs on the calling thread; may throw.
 using Builder = std::function<HttpRequest(const Session&)>;
 
@@ -128,6 +132,7 @@ QCoro::Task<ApiResponse<T>> perform(Needs needs, Builder build, Reader<T> read) 
             response.error = noAnswerText(request, exchange);
             co_return response;
         }
+        client->noteAnswer(request, *exchange.answer);
         if (request.logAnswer) logAnswer(*exchange.answer);
         if (exchange.answer->status == 304) {
             // Only meaningful as the reply to validators this request sent.

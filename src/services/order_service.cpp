@@ -28,36 +28,42 @@ QCoro::Task<ApiResponse<QList<Order>>> getOrders(std::optional<Validators> since
     return api::restaurantList<Order>(QStringLiteral("/api/orders"), "orders", std::move(since));
 }
 
-QCoro::Task<ApiResponse<Order>> changeOrderStatut(qint64 orderId, QString statut) {
+QCoro::Task<ApiResponse<Order>> changeOrderStatut(qint64 orderId, QString statut, QString submissionId) {
     return api::perform<Order>(
         api::Needs::Token,
-        [orderId, statut](const api::Session& session) {
+        [orderId, statut, submissionId](const api::Session& session) {
             ordered_json body;
             body["statut"] = statut.toStdString();
-            return api::postJson(statutPath(orderId, "update-statut"), session.token, body);
+            HttpRequest request = api::postJson(statutPath(orderId, "update-statut"), session.token, body);
+            api::addSubmissionId(request, submissionId);
+            return request;
         },
         api::recordWithMessage<Order>("order"));
 }
 
-QCoro::Task<ApiResponse<Order>> changeOrderStatutWithReturn(qint64 orderId, QStringList returnedSeats) {
+QCoro::Task<ApiResponse<Order>> changeOrderStatutWithReturn(qint64 orderId, QStringList returnedSeats,
+                                                            QString submissionId) {
     return api::perform<Order>(
         api::Needs::Token,
-        [orderId, returnedSeats](const api::Session& session) {
+        [orderId, returnedSeats, submissionId](const api::Session& session) {
             ordered_json seats = ordered_json::array();
             for (const QString& seat : returnedSeats) seats.push_back(seat.toStdString());
             ordered_json body;
             body["statut"] = "delivered";
             body["returned_seats"] = std::move(seats);
-            return api::postJson(statutPath(orderId, "return-seats"), session.token, body);
+            HttpRequest request = api::postJson(statutPath(orderId, "return-seats"), session.token, body);
+            api::addSubmissionId(request, submissionId);
+            return request;
         },
         api::recordWithMessage<Order>("order"));
 }
 
 QCoro::Task<ApiResponse<Order>> creatBusOrder(QString note, QList<OrderItem> items, qint64 vehiculeId,
-                                              qint64 routeId, QString collectorName, double total) {
+                                              qint64 routeId, QString collectorName, double total,
+                                              QString submissionId) {
     return api::perform<Order>(
         api::Needs::TokenAndRestaurant,
-        [note, items, vehiculeId, routeId, collectorName, total](const api::Session& session) {
+        [note, items, vehiculeId, routeId, collectorName, total, submissionId](const api::Session& session) {
             ordered_json body;
             body["restaurant_id"] = decimal(session.restaurantId);
             body["type"] = "bus";
@@ -69,18 +75,21 @@ QCoro::Task<ApiResponse<Order>> creatBusOrder(QString note, QList<OrderItem> ite
             body["vehicule_id"] = decimal(vehiculeId);
             body["route_id"] = decimal(routeId);
             body["collector_name"] = collectorName.toStdString();
-            return api::postJson(QStringLiteral("/api/orders"), session.token, body);
+            HttpRequest request = api::postJson(QStringLiteral("/api/orders"), session.token, body);
+            api::addSubmissionId(request, submissionId);
+            return request;
         },
         api::recordWithMessage<Order>("order"));
 }
 
 QCoro::Task<ApiResponse<Order>> creatIndividualOrder(QString deliveryPlace, qint64 addressId, QString note,
                                                      QList<OrderItem> items, QString customerName,
-                                                     QString customerPhone, double total) {
+                                                     QString customerPhone, double total,
+                                                     QString submissionId) {
     return api::perform<Order>(
         api::Needs::TokenAndRestaurant,
-        [deliveryPlace, addressId, note, items, customerName, customerPhone,
-         total](const api::Session& session) {
+        [deliveryPlace, addressId, note, items, customerName, customerPhone, total,
+         submissionId](const api::Session& session) {
             ordered_json body;
             body["restaurant_id"] = decimal(session.restaurantId);
             body["type"] = "personal";
@@ -94,7 +103,9 @@ QCoro::Task<ApiResponse<Order>> creatIndividualOrder(QString deliveryPlace, qint
             body["items"] = itemsJson(items);
             body["customer_name"] = customerName.toStdString();
             body["customer_phone"] = customerPhone.toStdString();
-            return api::postJson(QStringLiteral("/api/orders"), session.token, body);
+            HttpRequest request = api::postJson(QStringLiteral("/api/orders"), session.token, body);
+            api::addSubmissionId(request, submissionId);
+            return request;
         },
         api::recordWithMessage<Order>("order"));
 }

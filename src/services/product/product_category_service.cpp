@@ -8,14 +8,18 @@ QCoro::Task<ApiResponse<QList<ProductCategorie>>> getCategories() {
     return api::restaurantList<ProductCategorie>(QStringLiteral("/api/products/categories"), "categories");
 }
 
-QCoro::Task<ApiResponse<ProductCategorie>> addProductCategory(QString name, QString description) {
+QCoro::Task<ApiResponse<ProductCategorie>> addProductCategory(QString name, QString description,
+                                                              QString submissionId) {
     return api::perform<ProductCategorie>(
         api::Needs::TokenAndRestaurant,
-        [name, description](const api::Session& session) {
-            return api::postForm(QStringLiteral("/api/products/categories"), setHeadersToken(session.token),
-                                 {{QStringLiteral("restaurant_id"), QString::number(session.restaurantId)},
-                                  {QStringLiteral("name"), name},
-                                  {QStringLiteral("description"), description}});
+        [name, description, submissionId](const api::Session& session) {
+            HttpRequest request =
+                api::postForm(QStringLiteral("/api/products/categories"), setHeadersToken(session.token),
+                              {{QStringLiteral("restaurant_id"), QString::number(session.restaurantId)},
+                               {QStringLiteral("name"), name},
+                               {QStringLiteral("description"), description}});
+            api::addSubmissionId(request, submissionId);
+            return request;
         },
         [](int status, api::AnswerBody& body, ApiResponse<ProductCategorie>& response) {
             if (status == 404) {

@@ -12,6 +12,7 @@ namespace product_category_service {
 
 QCoro::Task<ApiResponse<QList<ProductCategorie>>> getCategories();
 // A refused category (404, 422) carries the backend's own text.
-QCoro::Task<ApiResponse<ProductCategorie>> addProductCategory(QString name, QString description);
+QCoro::Task<ApiResponse<ProductCategorie>> addProductCategory(QString name, QString description,
+                                                              QString submissionId = {});
 
 }  // namespace product_category_service

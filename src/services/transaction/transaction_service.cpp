@@ -28,10 +28,11 @@ QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions(std::optional<Valid
 }
 
 QCoro::Task<ApiResponse<Transaction>> creatTransaction(QList<PurchaseLine> details, double totalAmount,
-                                                       double paidAmount, double discount) {
+                                                       double paidAmount, double discount,
+                                                       QString submissionId) {
     return api::perform<Transaction>(
         api::Needs::TokenAndRestaurant,
-        [details, totalAmount, paidAmount, discount](const api::Session& session) {
+        [details, totalAmount, paidAmount, discount, submissionId](const api::Session& session) {
             ordered_json lines = ordered_json::array();
             for (const PurchaseLine& line : details) lines.push_back(lineJson(line));
             ordered_json body;
@@ -43,6 +44,7 @@ QCoro::Task<ApiResponse<Transaction>> creatTransaction(QList<PurchaseLine> detai
             body["details"] = std::move(lines);
             HttpRequest request = api::postJson(QStringLiteral("/api/transactions"), session.token, body);
             request.logAnswer = true;
+            api::addSubmissionId(request, submissionId);
             return request;
         },
         api::recordWithMessage<Transaction>("transaction"));

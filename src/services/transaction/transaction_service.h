@@ -14,6 +14,7 @@ namespace transaction_service {
 QCoro::Task<ApiResponse<QList<Transaction>>> getTransactions(std::optional<Validators> since = std::nullopt);
 // Records a purchase; prints the answer's status and raw body.
 QCoro::Task<ApiResponse<Transaction>> creatTransaction(QList<PurchaseLine> details, double totalAmount,
-                                                       double paidAmount, double discount);
+                                                       double paidAmount, double discount,
+                                                       QString submissionId = {});
 
 }  // namespace transaction_service
