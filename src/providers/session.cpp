@@ -29,4 +29,14 @@ void setPreference(const QString& key, const QString& value) {
     if (ApiClient* client = ApiClient::currentOrNull()) client->session().preferences().setText(key, value);
 }
 
+std::optional<bool> backendHonoursKeys() {
+    const ApiClient* client = ApiClient::currentOrNull();
+    return client ? client->honoursKeys() : std::nullopt;
+}
+
+std::optional<qint64> backendClockOffsetMs() {
+    const ApiClient* client = ApiClient::currentOrNull();
+    return client ? client->backendClockOffsetMs() : std::nullopt;
+}
+
 }  // namespace session

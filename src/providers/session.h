@@ -26,4 +26,10 @@ QCoro::Task<ApiResponse<std::monostate>> sendMailRequest(QString message);
 [[nodiscard]] std::optional<QString> preference(const QString& key);
 void setPreference(const QString& key, const QString& value);
 
+// Whether the backend has shown that it honours Idempotency-Key (it echoes the key); none before its
+// first answer to a write that carried one.
+[[nodiscard]] std::optional<bool> backendHonoursKeys();
+// The backend's clock less this computer's, from the Date of its last answer.
+[[nodiscard]] std::optional<qint64> backendClockOffsetMs();
+
 }  // namespace session
