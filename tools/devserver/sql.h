@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+struct sqlite3;
+
 namespace sql {
 
 // Any failing statement ends the request with a 500; committed data is never half-written because
@@ -26,7 +28,12 @@ QSqlQuery run(const QSqlDatabase& db, const QString& statement, Binds binds = {}
 // Runs an INSERT and gives the new row id.
 qint64 insert(const QSqlDatabase& db, const QString& statement, Binds binds);
 
-// Rolls back unless commit() was called.
+// The SQLite handle under Qt's connection; throws sql::Error when there is none.
+[[nodiscard]] sqlite3* handleOf(const QSqlDatabase& db);
+
+// Rolls back unless commit() was called. Inside another transaction it is a savepoint: a keyed write
+// runs its handler inside the transaction that also stores the answer, so the handler's rollback
+// undoes its own part only and its commit waits for the outer one.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
@@ -37,6 +44,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    QString m_savepoint;  // empty for the outermost
     bool m_done = false;
 };
 

@@ -2,24 +2,9 @@
 
 #include "sql.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
 
 namespace sql {
-
-namespace {
-
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw Error("the connection is not a SQLite one");
-    sqlite3* result = *static_cast<sqlite3* const*>(handle.constData());
-    if (result == nullptr) throw Error("the database is not open");
-    return result;
-}
-
-}  // namespace
 
 Cell::Type Cell::type() const {
     switch (sqlite3_column_type(m_statement, m_column)) {
