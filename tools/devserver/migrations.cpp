@@ -100,9 +100,23 @@ QStringList initialSchema() {
     };
 }
 
+// One row per restaurant and Idempotency-Key. The database refuses a second claim of a key, so two
+// requests can never both run its write. A claim without status is still running: its answer is
+// stored in the same transaction as the write it answers.
+QStringList idempotencyKeys() {
+    return {
+        R"(CREATE TABLE idempotency_keys (
+            id INTEGER PRIMARY KEY, restaurant_id INTEGER NOT NULL REFERENCES restaurants(id),
+            idempotency_key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL,
+            body_sha256 BLOB NOT NULL, status INTEGER, content_type TEXT, body BLOB,
+            created_at TEXT NOT NULL, UNIQUE (restaurant_id, idempotency_key)))",
+        "CREATE INDEX idempotency_keys_by_age ON idempotency_keys(created_at)",
+    };
+}
+
 }  // namespace
 
 const std::vector<QStringList>& schemaMigrations() {
-    static const std::vector<QStringList> steps{initialSchema()};
+    static const std::vector<QStringList> steps{initialSchema(), idempotencyKeys()};
     return steps;
 }

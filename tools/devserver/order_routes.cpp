@@ -162,7 +162,7 @@ Reply returnSeats(RequestContext& context) {
 void addOrderRoutes(Router& router) {
     using Method = QHttpServerRequest::Method;
     router.add(Method::Get, "/api/orders/{id}", Access::Token, listOrders);
-    router.add(Method::Post, "/api/orders", Access::Token, createOrder);
-    router.add(Method::Post, "/api/orders/{id}/update-statut", Access::Token, updateStatus);
-    router.add(Method::Post, "/api/orders/{id}/return-seats", Access::Token, returnSeats);
+    router.add(Method::Post, "/api/orders", Access::KeyedWrite, createOrder);
+    router.add(Method::Post, "/api/orders/{id}/update-statut", Access::KeyedWrite, updateStatus);
+    router.add(Method::Post, "/api/orders/{id}/return-seats", Access::KeyedWrite, returnSeats);
 }

@@ -1,5 +1,7 @@
 #include "reply.h"
 
+#include <QDebug>
+
 Json text(const QString& value) {
     return value.toStdString();
 }
@@ -26,4 +28,9 @@ Reply forbidden() {
 
 Reply notFound(const QString& message) {
     return messageReply(404, message);
+}
+
+Reply internalError(const std::exception& failure) {
+    qWarning().noquote() << "request failed:" << failure.what();
+    return messageReply(500, QStringLiteral("Erreur interne du serveur."));
 }

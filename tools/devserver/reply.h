@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <utility>
 
 using Json = nlohmann::ordered_json;
@@ -27,6 +28,8 @@ struct Reply {
 [[nodiscard]] Reply unauthenticated();
 [[nodiscard]] Reply forbidden();
 [[nodiscard]] Reply notFound(const QString& message);
+// Logs the failure (never the request) and answers 500.
+[[nodiscard]] Reply internalError(const std::exception& failure);
 
 // Thrown by handlers to end a request early with an answer (403, 404, 422 …).
 struct ReplyException {

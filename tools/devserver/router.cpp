@@ -1,15 +1,20 @@
 #include "router.h"
 
 #include "credentials.h"
+#include "idempotency.h"
 #include "sql.h"
 
-#include <QDebug>
+#include <QMetaEnum>
 
 QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name) {
     for (const auto& [key, value] : request.headers()) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
     }
     return {};
+}
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    return QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(static_cast<int>(method));
 }
 
 QByteArray RequestContext::header(const QByteArray& name) const {
@@ -69,6 +74,21 @@ std::optional<AuthUser> Router::authenticate(const RequestContext& context) {
     return AuthUser{query.value(0).toLongLong(), query.value(1).toLongLong(), hash};
 }
 
+namespace {
+
+// Early answers and failures too: a keyed write keeps whatever its handler answered.
+Reply answerOf(const Handler& handler, RequestContext& context) {
+    try {
+        return handler(context);
+    } catch (const ReplyException& early) {
+        return early.reply;
+    } catch (const std::exception& failure) {
+        return internalError(failure);
+    }
+}
+
+}  // namespace
+
 Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db) {
     const bool reading = request.method() == QHttpServerRequest::Method::Get;
     // Counted before the answer: a write that fails half-way may still have changed something.
@@ -81,9 +101,15 @@ Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db
         pathKnown = true;
         if (route.method != request.method()) continue;
         try {
-            if (route.access == Access::Token) {
+            if (route.access != Access::Public) {
                 context.user = authenticate(context);
                 if (!context.user) return unauthenticated();
+            }
+            if (route.access == Access::KeyedWrite) {
+                const std::optional<QByteArray> key = idempotency::requestKey(request);
+                if (key)
+                    return idempotency::runOnce(context, *key,
+                                                [&] { return answerOf(route.handler, context); });
             }
             if (!reading || route.access != Access::Token) return route.handler(context);
             const QByteArray etag = m_freshness.etag(context.user->id);
@@ -103,8 +129,7 @@ Reply Router::dispatch(const QHttpServerRequest& request, const QSqlDatabase& db
         } catch (const ReplyException& early) {
             return early.reply;
         } catch (const std::exception& failure) {
-            qWarning().noquote() << "request failed:" << failure.what();
-            return messageReply(500, QStringLiteral("Erreur interne du serveur."));
+            return internalError(failure);
         }
     }
     if (pathKnown) return messageReply(405, QStringLiteral("Méthode non autorisée."));

@@ -20,6 +20,8 @@ struct AuthUser {
 };
 
 [[nodiscard]] QByteArray requestHeader(const QHttpServerRequest& request, const QByteArray& name);
+// "Post", "Get" …
+[[nodiscard]] QByteArray methodName(QHttpServerRequest::Method method);
 
 struct RequestContext {
     const QHttpServerRequest& request;
@@ -39,7 +41,10 @@ struct RequestContext {
 
 using Handler = std::function<Reply(RequestContext&)>;
 
-enum class Access { Public, Token };
+// KeyedWrite: signed in, and run once per Idempotency-Key when the request carries one. Sign-out and
+// the password change are plain Token writes: the fingerprint kept of a body with passwords in it
+// would be a cheap way to try guesses.
+enum class Access { Public, Token, KeyedWrite };
 
 // Path patterns are '/'-separated; "{id}" matches a decimal number, "{name}" any one segment.
 class Router {

@@ -211,9 +211,9 @@ Reply createTransaction(RequestContext& context) {
 void addStockRoutes(Router& router) {
     using Method = QHttpServerRequest::Method;
     router.add(Method::Get, "/api/products/{id}", Access::Token, listProducts);
-    router.add(Method::Post, "/api/products", Access::Token, createProduct);
+    router.add(Method::Post, "/api/products", Access::KeyedWrite, createProduct);
     router.add(Method::Get, "/api/products/categories/{id}", Access::Token, listCategories);
-    router.add(Method::Post, "/api/products/categories", Access::Token, createCategory);
+    router.add(Method::Post, "/api/products/categories", Access::KeyedWrite, createCategory);
     router.add(Method::Get, "/api/transactions/{id}", Access::Token, listTransactions);
-    router.add(Method::Post, "/api/transactions", Access::Token, createTransaction);
+    router.add(Method::Post, "/api/transactions", Access::KeyedWrite, createTransaction);
 }
