@@ -1,12 +1,13 @@
 #include "dev_server.h"
 
+#include "freshness.h"
 #include "gzip.h"
+#include "idempotency.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHttpServerResponder>
-#include <QHttpServerResponse>
-#include <QMetaEnum>
 #include <QTcpSocket>
 
 DevServer::DevServer(QSqlDatabase db, QObject* parent) : QAbstractHttpServer(parent), m_db(std::move(db)) {
@@ -20,7 +21,26 @@ DevServer::DevServer(QSqlDatabase db, QObject* parent) : QAbstractHttpServer(par
 bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     QElapsedTimer timer;
     timer.start();
-    Reply reply = m_router.dispatch(request, m_db);
+    const Reply reply = m_router.dispatch(request, m_db);
+    QString note;
+    if (m_answersToLose > 0 && idempotency::echoesKey(reply)) {
+        // The write is committed; the client sees its connection end without a byte of the answer.
+        --m_answersToLose;
+        socket->abort();
+        note = QStringLiteral("answer withheld (--lose-answers)");
+    } else {
+        note = send(request, socket, reply);
+    }
+    qInfo().noquote() << QString::fromLatin1(methodName(request.method())) << request.url().path()
+                      << reply.status << note << QStringLiteral("(%1 ms)").arg(timer.elapsed());
+    return true;
+}
+
+void DevServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    send(request, socket, notFound(QStringLiteral("Ressource introuvable.")));
+}
+
+QString DevServer::send(const QHttpServerRequest& request, QTcpSocket* socket, Reply reply) {
     const qsizetype plainSize = reply.body.size();
     // Small answers are not worth the header and the time.
     constexpr qsizetype kWorthCompressing = 1024;
@@ -32,6 +52,8 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     QHttpServerResponder responder = makeResponder(request, socket);
     if (socket->state() == QAbstractSocket::ConnectedState) {
         responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        // Qt writes none; clients take the server's clock from it.
+        responder.writeHeader("Date", httpDate(QDateTime::currentSecsSinceEpoch()));
         if (reply.status != 304) responder.writeHeader("Content-Type", reply.contentType);
         for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
         if (compressible) responder.writeHeader("Vary", "Accept-Encoding");
@@ -42,17 +64,5 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
         // megabytes is not copied into the socket's buffer.
         socket->write(reply.body);
     }
-    qInfo().noquote() << QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
-                             static_cast<int>(request.method())))
-                      << request.url().path() << reply.status
-                      << (compressed ? QStringLiteral("gzip %1 of %2 bytes").arg(sentSize).arg(plainSize)
-                                     : QString())
-                      << QStringLiteral("(%1 ms)").arg(timer.elapsed());
-    return true;
-}
-
-void DevServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    QHttpServerResponse response("application/json", R"({"message":"Ressource introuvable."})",
-                                 QHttpServerResponse::StatusCode::NotFound);
-    response.write(makeResponder(request, socket));
+    return compressed ? QStringLiteral("gzip %1 of %2 bytes").arg(sentSize).arg(plainSize) : QString();
 }

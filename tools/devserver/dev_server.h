@@ -16,13 +16,20 @@ public:
     // On by default. Off, every answer goes out plain: on loopback gzip costs more time than the
     // bytes it saves.
     void setGzip(bool enabled) { m_gzip = enabled; }
+    // For tests of lost answers: the next `count` answers that echo an Idempotency-Key are not sent,
+    // their connection is aborted instead (the write they answer is committed).
+    void loseAnswers(int count) { m_answersToLose = count; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    // Writes the answer; gives what the log line adds about it.
+    QString send(const QHttpServerRequest& request, QTcpSocket* socket, Reply reply);
+
     QSqlDatabase m_db;
     Router m_router;
     bool m_gzip = true;
+    int m_answersToLose = 0;
 };

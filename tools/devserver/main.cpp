@@ -14,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,8 +70,10 @@ int main(int argc, char* argv[]) {
         "password");
     const QCommandLineOption noGzipOption(
         "no-gzip", "Answer plain even when the client takes gzip (faster on this machine's loopback).");
-    parser.addOptions(
-        {portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption, noGzipOption});
+    const QCommandLineOption loseOption(
+        "lose-answers", "Withhold the next N answers to writes sent with an Idempotency-Key (tests).", "N");
+    parser.addOptions({portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption,
+                       noGzipOption, loseOption});
     parser.process(app);
 
     bool portOk = false;
@@ -81,12 +84,18 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(seedOption) && parser.value(seedOption) != QLatin1String("demo")) {
         return fail("unknown --seed set " + parser.value(seedOption) + " (only 'demo')");
     }
-    int extraOrders = 0;
-    if (parser.isSet(ordersOption)) {
+    // 0 when absent, nothing when not a whole number of at least 0.
+    const auto count = [&parser](const QCommandLineOption& option) -> std::optional<int> {
+        if (!parser.isSet(option)) return 0;
         bool ok = false;
-        extraOrders = parser.value(ordersOption).toInt(&ok);
-        if (!ok || extraOrders < 0) return fail("invalid --seed-orders " + parser.value(ordersOption));
-    }
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < 0) return std::nullopt;
+        return value;
+    };
+    const std::optional<int> extraOrders = count(ordersOption);
+    if (!extraOrders) return fail("invalid --seed-orders " + parser.value(ordersOption));
+    const std::optional<int> answersToLose = count(loseOption);
+    if (!answersToLose) return fail("invalid --lose-answers " + parser.value(loseOption));
 
     // Before anything else, so that a stop during seeding or right after start-up is clean too.
     watchForStop(app);
@@ -98,13 +107,14 @@ int main(int argc, char* argv[]) {
             qInfo().noquote() << (seeded ? "demo data added"
                                          : "database already holds data; demo seed skipped");
         }
-        if (extraOrders > 0) {
+        if (*extraOrders > 0) {
             QRandomGenerator random(QRandomGenerator::system()->generate());
-            generateOrders(db, extraOrders, random);
-            qInfo().noquote() << extraOrders << "orders added";
+            generateOrders(db, *extraOrders, random);
+            qInfo().noquote() << *extraOrders << "orders added";
         }
         auto server = std::make_unique<DevServer>(db);
         server->setGzip(!parser.isSet(noGzipOption));
+        server->loseAnswers(*answersToLose);
         const quint16 boundPort = server->listen(host, static_cast<quint16>(port));
         if (boundPort == 0) {
             server.reset();
