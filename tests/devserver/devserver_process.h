@@ -51,6 +51,8 @@ public:
     }
 
     [[nodiscard]] const QString& baseUrl() const { return m_baseUrl; }
+    // What it logged on standard error since the last call: one line per request.
+    [[nodiscard]] QByteArray takeLog() { return m_process.readAllStandardError(); }
     [[nodiscard]] qint64 processId() const { return m_process.processId(); }
 
 private:

@@ -23,7 +23,11 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     timer.start();
     const Reply reply = m_router.dispatch(request, m_db);
     QString note;
-    if (m_answersToLose > 0 && idempotency::echoesKey(reply)) {
+    const bool keyed = idempotency::echoesKey(reply);
+    if (keyed && m_answersToKeep > 0) {
+        --m_answersToKeep;
+        note = send(request, socket, reply);
+    } else if (m_answersToLose > 0 && keyed) {
         // The write is committed; the client sees its connection end without a byte of the answer.
         --m_answersToLose;
         socket->abort();

@@ -16,9 +16,12 @@ public:
     // On by default. Off, every answer goes out plain: on loopback gzip costs more time than the
     // bytes it saves.
     void setGzip(bool enabled) { m_gzip = enabled; }
-    // For tests of lost answers: the next `count` answers that echo an Idempotency-Key are not sent,
-    // their connection is aborted instead (the write they answer is committed).
-    void loseAnswers(int count) { m_answersToLose = count; }
+    // For tests of lost answers: after `kept` answers that echo an Idempotency-Key, the next `count`
+    // are not sent, their connection is aborted instead (the write they answer is committed).
+    void loseAnswers(int count, int kept = 0) {
+        m_answersToLose = count;
+        m_answersToKeep = kept;
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -32,4 +35,5 @@ private:
     Router m_router;
     bool m_gzip = true;
     int m_answersToLose = 0;
+    int m_answersToKeep = 0;
 };

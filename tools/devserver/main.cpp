@@ -72,7 +72,10 @@ int main(int argc, char* argv[]) {
         "no-gzip", "Answer plain even when the client takes gzip (faster on this machine's loopback).");
     const QCommandLineOption loseOption(
         "lose-answers", "Withhold the next N answers to writes sent with an Idempotency-Key (tests).", "N");
-    parser.addOptions({portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption,
+    const QCommandLineOption keepOption(
+        "keep-answers", "With --lose-answers: send the first N answers to keyed writes as usual (tests).",
+        "N");
+    parser.addOptions({keepOption, portOption, hostOption, dbOption, seedOption, ordersOption, passwordOption,
                        noGzipOption, loseOption});
     parser.process(app);
 
@@ -96,6 +99,8 @@ int main(int argc, char* argv[]) {
     if (!extraOrders) return fail("invalid --seed-orders " + parser.value(ordersOption));
     const std::optional<int> answersToLose = count(loseOption);
     if (!answersToLose) return fail("invalid --lose-answers " + parser.value(loseOption));
+    const std::optional<int> answersToKeep = count(keepOption);
+    if (!answersToKeep) return fail("invalid --keep-answers " + parser.value(keepOption));
 
     // Before anything else, so that a stop during seeding or right after start-up is clean too.
     watchForStop(app);
@@ -114,7 +119,7 @@ int main(int argc, char* argv[]) {
         }
         auto server = std::make_unique<DevServer>(db);
         server->setGzip(!parser.isSet(noGzipOption));
-        server->loseAnswers(*answersToLose);
+        server->loseAnswers(*answersToLose, *answersToKeep);
         const quint16 boundPort = server->listen(host, static_cast<quint16>(port));
         if (boundPort == 0) {
             server.reset();
