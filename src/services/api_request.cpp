@@ -106,8 +106,12 @@ QString backendErrorText(AnswerBody& body, std::string_view key) {
 
 QString noAnswerText(const HttpRequest& request, const HttpExchange& exchange) {
     if (request.repeatable) return exchange.timedOut ? errors::kTimeout : errors::kConnection;
-    // A write cut off after it may have reached the backend is as unknown as one that timed out.
-    return exchange.timedOut || exchange.mayHaveArrived ? errors::kUnconfirmed : errors::kConnection;
+    if (exchange.timedOut) return errors::kUnconfirmed;
+    // A write whose screen settles unknown outcomes, cut off once it may have reached the backend,
+    // is as unknown as one that timed out.
+    const bool keyed = std::any_of(request.headers.cbegin(), request.headers.cend(),
+                                   [](const auto& header) { return header.first == "Idempotency-Key"; });
+    return keyed && exchange.mayHaveArrived ? errors::kUnconfirmed : errors::kConnection;
 }
 
 void logAnswer(const HttpAnswer& answer) {

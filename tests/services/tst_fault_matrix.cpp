@@ -36,6 +36,8 @@ private slots:
     void cleanupTestCase();
     void everyRequestEveryFault_data();
     void everyRequestEveryFault();
+    void keyedWriteCutOffIsUnknown_data();
+    void keyedWriteCutOffIsUnknown();
     void bodyBeyondLimitRefused_data();
     void bodyBeyondLimitRefused();
 };
@@ -323,6 +325,39 @@ void TestFaultMatrix::initTestCase() {
 
 void TestFaultMatrix::cleanupTestCase() {
     std::cout.rdbuf(g_stdout);
+}
+
+// A write that carries a submission id, cut off once it may have reached the backend, may have been
+// carried out: its screen must not take it for a failure. Refused before sending, it was not.
+void TestFaultMatrix::keyedWriteCutOffIsUnknown_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("submissionId");
+    QTest::addColumn<QString>("expected");
+    const QString key = u"0b5e7c2a-9d41-4f8e-a3c6-5f1d2e3b4a59"_qs;
+    QTest::newRow("keyed, reset before the answer")
+        << Fault::ResetBeforeAnswer << key << errors::kUnconfirmed;
+    QTest::newRow("keyed, reset in the body") << Fault::ResetInBody << key << errors::kUnconfirmed;
+    QTest::newRow("keyed, refused") << Fault::Refused << key << errors::kConnection;
+    QTest::newRow("without id, reset before the answer")
+        << Fault::ResetBeforeAnswer << QString() << errors::kConnection;
+}
+
+void TestFaultMatrix::keyedWriteCutOffIsUnknown() {
+    QFETCH(Fault, fault);
+    QFETCH(QString, submissionId);
+    QFETCH(QString, expected);
+    TestBackend backend;
+    backend.setToken(u"7|tok"_qs);
+    backend.setRestaurantId(7);
+    if (fault == Fault::Refused)
+        backend.server().refuseConnections();
+    else if (fault == Fault::ResetInBody)
+        backend.server().setDefaultAnswer(ScriptedAnswer::resetInBody(200, "{\"order\":" + kOrder + "}"));
+    else
+        backend.server().setDefaultAnswer(ScriptedAnswer::reset());
+    const Outcome outcome =
+        waitFor(outcomeOf(order_service::creatBusOrder({}, {}, 2, 3, u"Awa"_qs, 0, submissionId)), 30'000);
+    QCOMPARE(outcome.error, std::optional<QString>(expected));
 }
 
 void TestFaultMatrix::everyRequestEveryFault_data() {
