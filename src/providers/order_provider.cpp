@@ -59,10 +59,12 @@ QCoro::Task<ApiResponse<Order>> OrderNotifier::changeStatutWithReturn(Order show
 
 QCoro::Task<ApiResponse<Order>> OrderNotifier::saveBusOrder(QString note, QList<OrderItem> items,
                                                             qint64 vehiculeId, qint64 routeId,
-                                                            QString collectorName, double total) {
+                                                            QString collectorName, double total,
+                                                            QString submissionId) {
     QPointer<OrderNotifier> self(this);
-    auto response = co_await order_service::creatBusOrder(std::move(note), std::move(items), vehiculeId,
-                                                          routeId, std::move(collectorName), total);
+    auto response =
+        co_await order_service::creatBusOrder(std::move(note), std::move(items), vehiculeId, routeId,
+                                              std::move(collectorName), total, std::move(submissionId));
     if (self && !response.error) reconcile();
     co_return response;
 }
@@ -70,11 +72,12 @@ QCoro::Task<ApiResponse<Order>> OrderNotifier::saveBusOrder(QString note, QList<
 QCoro::Task<ApiResponse<Order>> OrderNotifier::saveIndividualOrder(QString deliveryPlace, qint64 addressId,
                                                                    QString note, QList<OrderItem> items,
                                                                    QString customerName,
-                                                                   QString customerPhone, double total) {
+                                                                   QString customerPhone, double total,
+                                                                   QString submissionId) {
     QPointer<OrderNotifier> self(this);
     auto response = co_await order_service::creatIndividualOrder(
         std::move(deliveryPlace), addressId, std::move(note), std::move(items), std::move(customerName),
-        std::move(customerPhone), total);
+        std::move(customerPhone), total, std::move(submissionId));
     if (self && !response.error) reconcile();
     co_return response;
 }

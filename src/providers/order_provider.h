@@ -21,6 +21,8 @@ public:
     QCoro::Task<> getAllOrders() { return load(); }
     // A reload that keeps the shown list until its answer replaces it: after a change made here.
     QCoro::Task<> reconcile() { return load(true); }
+    // The same, read whole: a look for an order whose answer was lost must see the backend's list.
+    QCoro::Task<> reconcileWhole() { return reloadWhole(); }
 
     // Puts `order` in place of the shown order with its id, in the list and its index, without a
     // reload; false when the shown list does not hold that id.
@@ -36,10 +38,12 @@ public:
     // A saved order reloads the list behind it. An unconfirmed one is left to the form, which
     // awaits the reload to look for it.
     QCoro::Task<ApiResponse<Order>> saveBusOrder(QString note, QList<OrderItem> items, qint64 vehiculeId,
-                                                 qint64 routeId, QString collectorName, double total);
+                                                 qint64 routeId, QString collectorName, double total,
+                                                 QString submissionId = {});
     QCoro::Task<ApiResponse<Order>> saveIndividualOrder(QString deliveryPlace, qint64 addressId, QString note,
                                                         QList<OrderItem> items, QString customerName,
-                                                        QString customerPhone, double total);
+                                                        QString customerPhone, double total,
+                                                        QString submissionId = {});
 
 private:
     ApiResponse<Order> _settleStatut(ApiResponse<Order> response, Order shown, const QString& statut);

@@ -91,7 +91,7 @@ struct Drafts : Fixture {
 };
 
 // The order of fillBus as the backend lists it once recorded.
-QByteArray listedBusOrder() {
+QByteArray listedBusOrder(int id = 40) {
     const auto line = [](int id, int menuId, const char* price, int quantity, const char* seats) {
         return Json{{"id", id},
                     {"quantity", quantity},
@@ -99,13 +99,17 @@ QByteArray listedBusOrder() {
                     {"seat_numbers", seats},
                     {"menu", menu(menuId, "Menu", price)}};
     };
+    Json yassa = line(1, 7, "2500.00", 2, "06, 07");
+    yassa["comment"] = "sans piment";
     const Json order = {
-        {"id", 40},
+        {"id", id},
         {"type", "bus"},
+        {"note", "Vite"},
         {"total_amount", "8000.50"},
         {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
-        {"trip", {{"id", 2}, {"vehicule", {{"id", 12}}}}},
-        {"order_items", Json::array({line(1, 7, "2500.00", 2, "06, 07"), line(2, 8, "3000.50", 1, "12")})}};
+        {"trip",
+         {{"id", 2}, {"collector_name", "Moussa"}, {"vehicule", {{"id", 12}}}, {"route", {{"id", 5}}}}},
+        {"order_items", Json::array({yassa, line(2, 8, "3000.50", 1, "12")})}};
     return QByteArray::fromStdString(Json{{"orders", Json::array({order})}}.dump());
 }
 
@@ -188,6 +192,9 @@ private slots:
                                        ScriptedAnswer::json(422, R"({"message":"La route est invalide."})"));
         if (outcome == u"unknown" || outcome == u"closed" || outcome == u"found")
             f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
+        // The list the orders tab holds: an identical order in it would be an earlier one.
+        f.holdOrderListReloads();
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, R"({"orders":[]})"));
         QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
         f.fillBus(screen);
         Fixture::save(screen);
@@ -207,6 +214,108 @@ private slots:
         QTRY_VERIFY(!f.window.snackBar().isEmpty() && f.window.snackBar() != u"Commande ajoutée");
         QCOMPARE(f.onDisk("bus_order"), kept);
         QCOMPARE(f.posts().size(), 1);
+    }
+
+    // The draft is written at the press with the id the request carries. A form opened while that
+    // save is out offers nothing; the confirmation then leaves nothing to offer, and a newer draft
+    // typed meanwhile would have been left alone.
+    void draftOfASaveOutIsNeverOfferedAsUnsent() {
+        Drafts f;
+        f.window.server().setRoute("POST", "/api/orders", ScriptedAnswer::hang());
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        f.fillBus(screen);
+        Fixture::save(screen);
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        const QByteArray key = f.posts().at(0).header("Idempotency-Key");
+        QCOMPARE(key.size(), 36);
+        const Json draft = Json::parse(Drafts::drafted(f.path("bus_order")).toStdString());
+        QCOMPARE(QByteArray::fromStdString(draft["sent"]["id"].get<std::string>()), key);
+
+        QTest::keyClick(field(screen, "seatsField")->lineEdit(), Qt::Key_Escape);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Garder pour plus tard")));
+        QTRY_VERIFY(!screen);
+        screen = f.open<BusCmdScreen>();
+        QTRY_VERIFY(
+            f.window.snackBar().startsWith(QStringLiteral("La commande précédente est en cours d'envoi")));
+        QVERIFY(!f.window.openDialog());
+
+        f.window.server().answerPending(0, ScriptedAnswer::json(200, kSaved));
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
+        QVERIFY(!f.onDisk("bus_order"));
+        QVERIFY(!f.window.openDialog());
+        QVERIFY(screen->commandes().isEmpty());
+        QCOMPARE(f.posts().size(), 1);
+    }
+
+    // A draft whose save was sent without an answer is checked before anything else: resent under
+    // its id where the backend honours ids, else looked for in the list.
+    void restoredSentDraftIsCheckedFirst_data() {
+        QTest::addColumn<bool>("honoured");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("backend honours ids: resent under the same id") << true << false;
+        QTest::newRow("identical order listed: the user tells") << false << true;
+        QTest::newRow("not listed: resent under the same id") << false << false;
+    }
+    void restoredSentDraftIsCheckedFirst() {
+        QFETCH(bool, honoured);
+        QFETCH(bool, listed);
+        Drafts f;
+        OrderForm::setSecondLookDelay(std::chrono::milliseconds(50));
+        const QString key = QStringLiteral("7d3f1c9e-2b4a-4c1e-9f00-0123456789ab");
+        OrderItem yassa{.quantity = QStringLiteral("2"),
+                        .unitPrice = QStringLiteral("2500.00"),
+                        .seatNumbers = QStringLiteral("06, 07"),
+                        .comment = QStringLiteral("sans piment"),
+                        .menu = Menu{.id = 7, .name = QStringLiteral("Menu Yassa")}};
+        OrderItem mafe{.quantity = QStringLiteral("1"),
+                       .unitPrice = QStringLiteral("3000.50"),
+                       .seatNumbers = QStringLiteral("12"),
+                       .menu = Menu{.id = 8, .name = QStringLiteral("Menu Mafé")}};
+        OrderDraft sent{.vehiculeId = 12,
+                        .vehiculeText = QStringLiteral("DK-2345-AB"),
+                        .collector = QStringLiteral("Moussa"),
+                        .routeId = 5,
+                        .routeName = QStringLiteral("Dakar - Mbour"),
+                        .notes = QStringLiteral("Vite"),
+                        .lines = {yassa, mafe}};
+        OrderDraft stored = sent;
+        stored.sent =
+            OrderDraft::Sent{key, QDateTime::currentDateTimeUtc().addSecs(-60), sent.toJson(), honoured};
+        DraftStore(3, 7).write(QStringLiteral("bus_order"), stored.toJson());
+        if (listed)
+            f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::json(200, listedBusOrder(41)));
+        ScriptedAnswer replay = ScriptedAnswer::json(200, kSaved);
+        replay.headers = {{"Idempotency-Key", key.toLatin1()}};
+        f.window.server().setRoute("POST", "/api/orders",
+                                   honoured ? replay : ScriptedAnswer::json(200, kSaved));
+
+        QPointer<BusCmdScreen> screen = f.open<BusCmdScreen>();
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        auto* retry = screen->findChild<PrimaryButton*>(QStringLiteral("retryButton"));
+        if (!honoured) {
+            QTRY_VERIFY(retry->isVisible());
+            QVERIFY(f.posts().isEmpty());
+            if (listed) {
+                QVERIFY(screen->findChild<QLabel*>(QStringLiteral("unsettledText"))
+                            ->text()
+                            .startsWith(QStringLiteral("Une commande identique a été enregistrée à ")));
+                QTest::mouseClick(screen->findChild<PrimaryButton*>(QStringLiteral("mineButton")),
+                                  Qt::LeftButton);
+                QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande déjà enregistrée"));
+            } else {
+                QTest::mouseClick(retry, Qt::LeftButton);
+            }
+        }
+        if (!listed) {
+            QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Commande créée avec succès"));
+            QCOMPARE(f.posts().size(), 1);
+            QCOMPARE(f.posts().at(0).header("Idempotency-Key"), key.toLatin1());
+        }
+        QTRY_VERIFY(screen->commandes().isEmpty());
+        QVERIFY(!f.onDisk("bus_order"));
+        OrderForm::setSecondLookDelay(OrderForm::kSecondLookDelay);
     }
 
     void abandonDeletesTheDraft_data() {

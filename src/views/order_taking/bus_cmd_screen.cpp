@@ -249,25 +249,25 @@ void BusCmdScreen::onSavePressed() {
         showRefusal();
         return;
     }
-    saveOrder();
+    save();
 }
 
-QCoro::Task<> BusCmdScreen::saveOrder() {
-    QPointer<OrderForm> self(this);
-    SentSave sent = beginSave({.type = order_type::kBus, .vehiculeId = _selectedVehiculeId});
-    const QList<OrderItem> lines = sent.order.lines;
-    const auto response = co_await orderProvider().saveBusOrder(
-        sent.notes, lines, _selectedVehiculeId, *_selectedRoute->id, _collector->text(),
-        order_lines::moneyValue(order_lines::total(lines)));
-    const bool unconfirmed = errors::isUnconfirmed(response.error);
-    co_await settleSave(self, std::move(sent), response, unconfirmed);
+QString BusCmdScreen::orderType() const {
+    return order_type::kBus;
+}
+
+QCoro::Task<ApiResponse<Order>> BusCmdScreen::send(OrderDraft content, QString submissionId) {
+    const double total = order_lines::moneyValue(order_lines::total(content.lines));
+    return orderProvider().saveBusOrder(content.notes, content.lines, content.vehiculeId,
+                                        content.routeId.value_or(0), content.collector, total,
+                                        std::move(submissionId));
 }
 
 void BusCmdScreen::clearSaved(const SentSave& sent) {
     _selectedRoute.reset();
     _destination->setCurrentIndex(-1);
     // Notes typed while the order was on its way belong to the next order.
-    if (notes()->toPlainText() == sent.notes) notes()->clear();
+    if (notes()->toPlainText() == sent.content.notes) notes()->clear();
     // The next order of the same bus starts at its destination.
     _destination->setFocus(Qt::OtherFocusReason);
 }

@@ -33,12 +33,13 @@ protected:
     void fillDraft(OrderDraft& draft) const override;
     void applyDraft(const OrderDraft& draft) override;
     void clearSaved(const SentSave& sent) override;
+    [[nodiscard]] QString orderType() const override;
+    [[nodiscard]] QCoro::Task<ApiResponse<Order>> send(OrderDraft content, QString submissionId) override;
 
 private:
     void _buildDestination();
     void _redrawDestination();
     QCoro::Task<> _selectVehicule();
-    QCoro::Task<> saveOrder();
 
     qint64 _selectedVehiculeId = 0;
     std::optional<BusRoute> _selectedRoute;

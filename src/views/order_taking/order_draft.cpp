@@ -45,28 +45,66 @@ OrderItem readLine(json::Element value) {
     return line;
 }
 
+Json sentJson(const OrderDraft::Sent& sent) {
+    Json content =
+        Json::parse(sent.content.constData(), sent.content.constData() + sent.content.size(), nullptr, false);
+    return {{"id", sent.id.toStdString()},
+            {"pressed_at", sent.pressedAt.toUTC().toString(Qt::ISODateWithMs).toStdString()},
+            {"honoured", sent.honoured ? Json(*sent.honoured) : Json(nullptr)},
+            {"content", content.is_discarded() ? Json(nullptr) : std::move(content)}};
+}
+
+std::optional<OrderDraft::Sent> readSent(json::Element value) {
+    const json::ObjectReader reader(value);
+    const auto content = reader.find("content");
+    const std::optional<QString> id = reader.text("id");
+    const QDateTime pressedAt =
+        QDateTime::fromString(reader.text("pressed_at").value_or(QString()), Qt::ISODateWithMs);
+    if (!content || !id || id->isEmpty() || !pressedAt.isValid()) return std::nullopt;
+    OrderDraft::Sent sent{*id, pressedAt, QByteArray::fromStdString(simdjson::to_string(*content)), {}};
+    if (const auto honoured = reader.find("honoured"); honoured && honoured->is_bool())
+        sent.honoured = bool(*honoured);
+    return sent;
+}
+
 }  // namespace
+
+QByteArray OrderDraft::sentContent() const {
+    Json lineList = Json::array();
+    for (const OrderItem& line : lines) lineList.push_back(line.toJson());
+    // The texts shown beside the ids and the line being prepared do not go out.
+    const Json content = {{"vehicule_id", vehiculeId},
+                          {"collector", collector.toStdString()},
+                          {"route_id", optionalInteger(routeId)},
+                          {"name", name.toStdString()},
+                          {"phone", phone.toStdString()},
+                          {"place", place.toStdString()},
+                          {"picked_address_id", optionalInteger(pickedAddressId)},
+                          {"notes", notes.toStdString()},
+                          {"lines", std::move(lineList)}};
+    return QByteArray::fromStdString(content.dump());
+}
 
 QByteArray OrderDraft::toJson() const {
     Json lineList = Json::array();
     for (const OrderItem& line : lines) lineList.push_back(lineJson(line));
-    const Json draft = {
-        {"version", DraftStore::kVersion},
-        {"saved_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
-        {"vehicule_id", vehiculeId},
-        {"vehicule_text", vehiculeText.toStdString()},
-        {"collector", collector.toStdString()},
-        {"route_id", optionalInteger(routeId)},
-        {"route_name", routeName.toStdString()},
-        {"seats", seats.toStdString()},
-        {"name", name.toStdString()},
-        {"phone", phone.toStdString()},
-        {"place", place.toStdString()},
-        {"picked_address_id", optionalInteger(pickedAddressId)},
-        {"picked_address_text", pickedAddressText.toStdString()},
-        {"comment", comment.toStdString()},
-        {"notes", notes.toStdString()},
-        {"lines", std::move(lineList)}};
+    Json draft = {{"version", DraftStore::kVersion},
+                  {"saved_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+                  {"vehicule_id", vehiculeId},
+                  {"vehicule_text", vehiculeText.toStdString()},
+                  {"collector", collector.toStdString()},
+                  {"route_id", optionalInteger(routeId)},
+                  {"route_name", routeName.toStdString()},
+                  {"seats", seats.toStdString()},
+                  {"name", name.toStdString()},
+                  {"phone", phone.toStdString()},
+                  {"place", place.toStdString()},
+                  {"picked_address_id", optionalInteger(pickedAddressId)},
+                  {"picked_address_text", pickedAddressText.toStdString()},
+                  {"comment", comment.toStdString()},
+                  {"notes", notes.toStdString()},
+                  {"lines", std::move(lineList)}};
+    if (sent) draft["sent"] = sentJson(*sent);
     return QByteArray::fromStdString(draft.dump());
 }
 
@@ -95,6 +133,7 @@ std::optional<OrderDraft> OrderDraft::fromJson(const QByteArray& bytes) {
             for (json::Element element : json::ObjectReader::asArray(*list, "lines"))
                 draft.lines.append(readLine(element));
         }
+        if (const auto sent = reader.find("sent"); sent && sent->is_object()) draft.sent = readSent(*sent);
         return draft;
     } catch (const json::ReadError&) {
         return std::nullopt;

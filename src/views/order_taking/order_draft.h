@@ -4,6 +4,7 @@
 #include "models/order_item.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -29,7 +30,21 @@ struct OrderDraft {
     QString notes;
     QList<OrderItem> lines;
 
+    // What a press sent while its outcome is unknown: its submission id, the press and the content
+    // as it went out (a draft of its own). A draft that carries it knows it may already be recorded.
+    struct Sent {
+        QString id;
+        QDateTime pressedAt;
+        QByteArray content;
+        // Whether the backend honoured submission ids when it was sent; none when not known.
+        std::optional<bool> honoured;
+    };
+    std::optional<Sent> sent;
+
     [[nodiscard]] QByteArray toJson() const;
+    // What an order made from this draft sends, as bytes that differ whenever the order would: the
+    // identity of the content a submission id is kept for.
+    [[nodiscard]] QByteArray sentContent() const;
     // None when the bytes are not a draft this version can read.
     [[nodiscard]] static std::optional<OrderDraft> fromJson(const QByteArray& bytes);
 

@@ -1,8 +1,11 @@
 #include "views/order_taking/order_form.h"
 
+#include "core/laravel_date.h"
+#include "models/error_texts.h"
 #include "platform/clock.h"
 #include "providers/menu_categorie_provider.h"
 #include "providers/order_provider.h"
+#include "providers/session.h"
 #include "views/components/choice_dialog.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/form_field.h"
@@ -10,6 +13,7 @@
 #include "views/components/list_pages.h"
 #include "views/components/primary_button.h"
 #include "views/components/progress_indicator.h"
+#include "views/components/saves_out.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
 #include "views/components/snack_bar.h"
@@ -26,11 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 
@@ -179,12 +186,21 @@ void OrderForm::addClosingSection() {
     _retryButton = new PrimaryButton(QString());
     _retryButton->setObjectName(QStringLiteral("retryButton"));
     connect(_retryButton, &QPushButton::clicked, this, [this] {
-        if (_unsettled == Unsettled::NotFound)
-            onSavePressed();
-        else if (_unsettled == Unsettled::Unknown && _unsettledSave)
-            _lookForSent(this, *_unsettledSave);
+        if (!_sentSave) return;
+        if (_unsettled == Unsettled::Unknown)
+            _lookForSent(this, *_sentSave);
+        else
+            _sendAgain();
     });
     unsettled->addWidget(_retryButton);
+    _mineButton = new PrimaryButton(QStringLiteral("Oui, c'est la mienne"));
+    _mineButton->setObjectName(QStringLiteral("mineButton"));
+    connect(_mineButton, &QPushButton::clicked, this, [this] {
+        if (!_sentSave || _unsettled != Unsettled::Candidate) return;
+        showSuccess(this, QStringLiteral("Commande déjà enregistrée"));
+        _recorded(this, *_sentSave, _candidateId);
+    });
+    unsettled->addWidget(_mineButton);
     _unsettledPanel->hide();
     _column->addWidget(_unsettledPanel);
     screen_frame::addGap(_column, 8);
@@ -298,20 +314,70 @@ void OrderForm::_redrawMenus() {
     }
 }
 
-OrderForm::SentSave OrderForm::beginSave(SentOrder order) {
-    order.lines = commandes();
-    order.pressedAt = Clock::current().now();
-    if (const auto& list = orderProvider().state(); list.hasData()) order.listedAtPress = list.data();
+OrderDraft OrderForm::_content() const {
+    OrderDraft content;
+    fillDraft(content);
+    content.notes = _notes->toPlainText();
+    content.lines = commandes();
+    return content;
+}
+
+OrderForm::SentSave OrderForm::_beginSave() {
+    OrderDraft content = _content();
+    _submission = submission::forContent(_submission, content.sentContent(), Clock::current().now());
+    SentOrder order{.type = orderType(),
+                    .vehiculeId = content.vehiculeId,
+                    .customerName = content.name,
+                    .customerPhone = content.phone,
+                    .lines = content.lines,
+                    .pressedAt = _submission->pressedAt,
+                    .routeId = content.routeId,
+                    .collector = content.collector,
+                    .place = content.place,
+                    .notes = content.notes};
+    if (const auto& list = orderProvider().state(); list.hasData()) {
+        order.listedAtPress = list.data();
+        order.listKnown = true;
+    }
+    // The bars of a form closed meanwhile still show in its window.
+    SentSave sent{std::move(order),
+                  std::move(content),
+                  *_submission,
+                  lineSerials(),
+                  WindowOverlay::hostWindowFor(this),
+                  {_draft->store(), _draft->form()}};
+    _sentSave = sent;
     _showUnsettled(Unsettled::None);
     _saving = true;
     _saveButton->setBusy(true);
     freezeSent(true);
-    // The bars of a form closed meanwhile still show in its window.
-    return {std::move(order),
-            lineSerials(),
-            _notes->toPlainText(),
-            WindowOverlay::hostWindowFor(this),
-            {_draft->store(), _draft->form()}};
+    // Written now, not a moment later: a draft of a sent order must know it was sent.
+    draftChanged();
+    _draft->writeNow();
+    return sent;
+}
+
+QCoro::Task<> OrderForm::save() {
+    QPointer<OrderForm> self(this);
+    co_await _send(self, _beginSave());
+}
+
+void OrderForm::_sendAgain() {
+    if (!_sentSave || _saving) return;
+    _showUnsettled(Unsettled::None);
+    _saving = true;
+    _saveButton->setBusy(true);
+    freezeSent(true);
+    _send(this, *_sentSave);
+}
+
+QCoro::Task<> OrderForm::_send(QPointer<OrderForm> form, SentSave sent) {
+    SavesOut::instance().begin(sent.draft.name());
+    QCoro::Task<ApiResponse<Order>> sending = form->send(sent.content, sent.submission.id);
+    ApiResponse<Order> response = co_await std::move(sending);
+    const QString name = sent.draft.name();
+    co_await _settle(std::move(form), std::move(sent), std::move(response));
+    SavesOut::instance().end(name);
 }
 
 void OrderForm::_finishSaving() {
@@ -321,39 +387,90 @@ void OrderForm::_finishSaving() {
     freezeSent(false);
 }
 
-QCoro::Task<> OrderForm::settleSave(QPointer<OrderForm> form, SentSave sent, ApiResponse<Order> response,
-                                    bool unconfirmed) {
+QCoro::Task<> OrderForm::_settle(QPointer<OrderForm> form, SentSave sent, ApiResponse<Order> response) {
+    const bool unconfirmed = errors::isUnconfirmed(response.error);
+    // Refused before it reached the backend this time; an earlier send of the same id may have.
+    const bool unsent = response.error == errors::kConnection;
     if (!response.error) {
         if (sent.host)
             showSuccess(sent.host, response.message.value_or(QStringLiteral("Commande enregistrée.")));
-        _recorded(form, sent);
+        _recorded(form, sent, response.data ? response.data->id : std::nullopt);
         co_return;
     }
     if (sent.host) showError(sent.host, *response.error);
     if (!unconfirmed) {
-        if (form) form->_finishSaving();
+        if (!unsent) {
+            if (form)
+                form->_refused(sent);
+            else
+                sent.draft.forgetSent(sent.submission.id);
+        } else if (form) {
+            form->_finishSaving();
+        }
+        co_return;
+    }
+    if (session::backendHonoursKeys().value_or(false)) {
+        if (form) {
+            form->_showUnsettled(Unsettled::Resendable);
+            form->_finishSaving();
+            form->_saveButton->setEnabled(false);
+        }
         co_return;
     }
     co_await _lookForSent(std::move(form), std::move(sent));
 }
 
+namespace {
+
+std::chrono::milliseconds g_secondLookDelay = OrderForm::kSecondLookDelay;
+
+// Waits on the clock, so that tests need not.
+QCoro::Task<> pause(std::chrono::milliseconds delay) {
+    QPromise<void> promise;
+    QFuture<void> done = promise.future();
+    promise.start();
+    Clock::current().callAfter(
+        delay, qApp, [promise = std::make_shared<QPromise<void>>(std::move(promise))] { promise->finish(); });
+    co_await done;
+}
+
+}  // namespace
+
+void OrderForm::setSecondLookDelay(std::chrono::milliseconds delay) {
+    g_secondLookDelay = delay;
+}
+
 QCoro::Task<> OrderForm::_lookForSent(QPointer<OrderForm> form, SentSave sent) {
     sent_order::keepIdsOnly(sent.order);
     // "Enregistrer" stays disabled meanwhile: one press never makes two orders.
-    if (form) {
-        form->_unsettledSave = sent;
-        form->_showUnsettled(Unsettled::Checking);
-    }
-    co_await orderProvider().reconcile();
-    const auto& list = orderProvider().state();
-    if (list.hasData() && sent_order::find(sent.order, list.data())) {
-        if (sent.host) showSuccess(sent.host, QStringLiteral("Commande déjà enregistrée"));
-        _recorded(form, sent);
-        co_return;
+    if (form) form->_showUnsettled(Unsettled::Checking);
+    // Twice, a few seconds apart: a backend may list an order a moment after it answered.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) co_await pause(g_secondLookDelay);
+        co_await orderProvider().reconcileWhole();
+        const auto& list = orderProvider().state();
+        if (!list.hasData()) break;
+        const sent_order::Look found =
+            sent_order::look(sent.order, list.data(), session::backendClockOffsetMs());
+        if (found.outcome == sent_order::Look::Outcome::Recorded) {
+            if (sent.host) showSuccess(sent.host, QStringLiteral("Commande déjà enregistrée"));
+            _recorded(form, sent, found.order->id);
+            co_return;
+        }
+        if (found.outcome == sent_order::Look::Outcome::Candidate) {
+            if (!form) co_return;
+            const auto created = parseLaravelDate(found.order->createdAt.value_or(QString()));
+            form->_showUnsettled(
+                Unsettled::Candidate,
+                created ? created->dateTime.toLocalTime().toString(QStringLiteral("HH:mm")) : QString());
+            form->_candidateId = found.order->id;
+            co_return;
+        }
+        if (attempt == 0 && !form) break;
     }
     // Not found, or no list to look in: the draft stays either way.
     if (!form) co_return;
-    if (list.hasData()) {
+    if (orderProvider().state().hasData()) {
         form->_showUnsettled(Unsettled::NotFound);
         form->_finishSaving();
     } else {
@@ -361,9 +478,8 @@ QCoro::Task<> OrderForm::_lookForSent(QPointer<OrderForm> form, SentSave sent) {
     }
 }
 
-void OrderForm::_showUnsettled(Unsettled state) {
+void OrderForm::_showUnsettled(Unsettled state, const QString& candidateTime) {
     _unsettled = state;
-    if (state == Unsettled::None) _unsettledSave.reset();
     _unsettledPanel->setVisible(state != Unsettled::None);
     // On a long form the panel sits below the notes, out of view: bring it in once laid out.
     if (state != Unsettled::None) {
@@ -373,7 +489,9 @@ void OrderForm::_showUnsettled(Unsettled state) {
             _scroll->ensureWidgetVisible(_unsettledPanel, 16, 24);
         });
     }
-    _retryButton->setVisible(state == Unsettled::NotFound || state == Unsettled::Unknown);
+    _retryButton->setVisible(state == Unsettled::NotFound || state == Unsettled::Unknown ||
+                             state == Unsettled::Resendable || state == Unsettled::Candidate);
+    _mineButton->setVisible(state == Unsettled::Candidate);
     switch (state) {
         case Unsettled::None:
             break;
@@ -397,17 +515,38 @@ void OrderForm::_showUnsettled(Unsettled state) {
             _saveButton->setBusy(false);
             _saveButton->setEnabled(false);
             break;
+        case Unsettled::Resendable:
+            _unsettledText->setText(
+                QStringLiteral("La réponse du serveur n'est pas arrivée : la commande a peut-être été "
+                               "enregistrée. « Renvoyer » ne peut pas l'enregistrer deux fois."));
+            _retryButton->setText(QStringLiteral("Renvoyer"));
+            break;
+        case Unsettled::Candidate:
+            _unsettledText->setText(
+                candidateTime.isEmpty()
+                    ? QStringLiteral("Une commande identique a été enregistrée : est-ce la vôtre ?")
+                    : QStringLiteral("Une commande identique a été enregistrée à %1 : est-ce la vôtre ?")
+                          .arg(candidateTime));
+            _retryButton->setText(QStringLiteral("Non, renvoyer"));
+            _saveButton->setBusy(false);
+            _saveButton->setEnabled(false);
+            break;
     }
 }
 
-void OrderForm::_recorded(const QPointer<OrderForm>& form, const SentSave& sent) {
+void OrderForm::_recorded(const QPointer<OrderForm>& form, const SentSave& sent,
+                          std::optional<qint64> orderId) {
+    if (orderId) sent_order::noteConfirmed(*orderId);
     if (form)
         form->_confirmed(sent);
     else
-        sent.draft.remove();
+        sent.draft.removeSent(sent.submission.id);
 }
 
 void OrderForm::_confirmed(const SentSave& sent) {
+    _sentSave.reset();
+    _submission.reset();
+    _candidateId.reset();
     _showUnsettled(Unsettled::None);
     removeLines(sent.serials);
     clearSaved(sent);
@@ -415,6 +554,15 @@ void OrderForm::_confirmed(const SentSave& sent) {
     _draft->discard();
     if (!_lines.isEmpty()) draftChanged();
     _finishSaving();
+}
+
+void OrderForm::_refused(const SentSave& sent) {
+    // The backend answered: a corrected order is a new submission, and the draft an unsent one.
+    if (_submission && _submission->id == sent.submission.id) _submission.reset();
+    _sentSave.reset();
+    _showUnsettled(Unsettled::None);
+    _finishSaving();
+    draftChanged();
 }
 
 void OrderForm::showRefusal() {
@@ -480,11 +628,12 @@ void OrderForm::draftChanged() {
 
 std::optional<QByteArray> OrderForm::_snapshot() const {
     if (!hasWork()) return std::nullopt;
-    OrderDraft draft;
-    fillDraft(draft);
+    OrderDraft draft = _content();
     draft.comment = _comment->text();
-    draft.notes = _notes->toPlainText();
-    draft.lines = commandes();
+    if (_sentSave) {
+        draft.sent = OrderDraft::Sent{_sentSave->submission.id, _sentSave->submission.pressedAt,
+                                      _sentSave->content.toJson(), session::backendHonoursKeys()};
+    }
     return draft.toJson();
 }
 
@@ -497,6 +646,11 @@ QCoro::Task<> OrderForm::_offerDraft() {
         if (const std::optional<OrderDraft> draft = OrderDraft::fromJson(bytes)) _restoreDraft(*draft);
     };
     QPointer<OrderForm> self(this);
+    // Its save is still out: what comes of it decides whether there is a draft left to offer.
+    if (SavesOut::instance().contains(OrderForm::DraftHandle{_draft->store(), _draft->form()}.name())) {
+        _offerWhenSent();
+        co_return;
+    }
     _asking = true;
     co_await _draft->offer(this, QStringLiteral("Commande en cours"),
                            QStringLiteral("Reprendre la commande en cours ?"), describe, restore);
@@ -509,6 +663,7 @@ void OrderForm::_restoreDraft(const OrderDraft& draft) {
     _notes->setPlainText(draft.notes);
     for (const OrderItem& line : draft.lines) _lines.append({_nextSerial++, line});
     _redrawCart();
+    if (draft.sent) _restoreSent(*draft.sent);
     _draft->start();
     // Checked now, or when the menus arrive; lines of menus gone are then dropped from the draft too.
     _restoredLinesToCheck = !draft.lines.isEmpty();
@@ -532,8 +687,98 @@ void OrderForm::_checkRestoredLines() {
     DraftKeeper::tellLinesGone(this, gone, QStringLiteral("le menu"), QStringLiteral("les menus"));
 }
 
-void OrderForm::DraftHandle::remove() const {
-    if (store) store->remove(form);
+void OrderForm::_offerWhenSent() {
+    showNotice(this, QStringLiteral("La commande précédente est en cours d'envoi : elle sera proposée ici si "
+                                    "elle n'est pas enregistrée."));
+    const QString name = DraftHandle{_draft->store(), _draft->form()}.name();
+    auto* connection = new QMetaObject::Connection;
+    *connection = connect(&SavesOut::instance(), &SavesOut::ended, this,
+                          [this, name, connection](const QString& ended) {
+                              if (ended != name) return;
+                              disconnect(*connection);
+                              delete connection;
+                              _offerDraft();
+                          });
+}
+
+void OrderForm::_restoreSent(const OrderDraft::Sent& sent) {
+    std::optional<OrderDraft> content = OrderDraft::fromJson(sent.content);
+    if (!content) return;
+    SentSave restored;
+    restored.order = {.type = orderType(),
+                      .vehiculeId = content->vehiculeId,
+                      .customerName = content->name,
+                      .customerPhone = content->phone,
+                      .lines = content->lines,
+                      .pressedAt = sent.pressedAt,
+                      .routeId = content->routeId,
+                      .collector = content->collector,
+                      .place = content->place,
+                      .notes = content->notes};
+    restored.submission = {sent.id, submission::digestOf(content->sentContent()), sent.pressedAt};
+    // The lines restored that went out with it: those go once it is recorded.
+    QList<QByteArray> sentLines;
+    for (const OrderItem& line : content->lines)
+        sentLines.append(QByteArray::fromStdString(line.toJson().dump()));
+    for (const Line& line : _lines) {
+        if (sentLines.removeOne(QByteArray::fromStdString(line.item.toJson().dump())))
+            restored.serials.append(line.serial);
+    }
+    restored.content = std::move(*content);
+    restored.host = WindowOverlay::hostWindowFor(this);
+    restored.draft = {_draft->store(), _draft->form()};
+    _submission = restored.submission;
+    _sentSave = restored;
+    showNotice(this,
+               QStringLiteral("Cette commande a été envoyée le %1 sans confirmation du serveur : elle est "
+                              "peut-être déjà enregistrée. Vérification…")
+                   .arg(sent.pressedAt.toLocalTime().toString(QStringLiteral("dd/MM à HH:mm"))));
+    // The check comes first: a resend under its id where the backend honours ids, else the look.
+    _saving = true;
+    _saveButton->setBusy(true);
+    freezeSent(true);
+    if (session::backendHonoursKeys().value_or(sent.honoured.value_or(false)))
+        _send(this, restored);
+    else
+        _lookForSent(this, restored);
+}
+
+QString OrderForm::DraftHandle::name() const {
+    return store ? store->filePath(form) : form;
+}
+
+void OrderForm::DraftHandle::removeSent(const QString& submissionId) const {
+    if (!store) return;
+    const std::optional<QByteArray> bytes = store->read(form);
+    std::optional<OrderDraft> stored = bytes ? OrderDraft::fromJson(*bytes) : std::nullopt;
+    if (!stored || !stored->sent || stored->sent->id != submissionId) return;
+    const std::optional<OrderDraft> sent = OrderDraft::fromJson(stored->sent->content);
+    // Lines added after the press wait for the next order.
+    if (sent) {
+        for (const OrderItem& line : sent->lines) {
+            const QByteArray bytesOfLine = QByteArray::fromStdString(line.toJson().dump());
+            const auto at =
+                std::find_if(stored->lines.cbegin(), stored->lines.cend(), [&](const OrderItem& kept) {
+                    return QByteArray::fromStdString(kept.toJson().dump()) == bytesOfLine;
+                });
+            if (at != stored->lines.cend()) stored->lines.erase(at);
+        }
+    }
+    if (!sent || stored->lines.isEmpty()) {
+        store->remove(form);
+        return;
+    }
+    stored->sent.reset();
+    store->write(form, stored->toJson());
+}
+
+void OrderForm::DraftHandle::forgetSent(const QString& submissionId) const {
+    if (!store) return;
+    const std::optional<QByteArray> bytes = store->read(form);
+    std::optional<OrderDraft> stored = bytes ? OrderDraft::fromJson(*bytes) : std::nullopt;
+    if (!stored || !stored->sent || stored->sent->id != submissionId) return;
+    stored->sent.reset();
+    store->write(form, stored->toJson());
 }
 
 void OrderForm::endDraft() {

@@ -265,21 +265,29 @@ void PersoCmdScreen::onSavePressed() {
         showRefusal();
         return;
     }
-    saveOrder();
+    save();
 }
 
-QCoro::Task<> PersoCmdScreen::saveOrder() {
-    QPointer<OrderForm> self(this);
-    SentSave sent = beginSave(
-        {.type = order_type::kPersonal, .customerName = _name->text(), .customerPhone = _phone->text()});
-    const QList<OrderItem> lines = sent.order.lines;
-    const auto response = co_await orderProvider().saveIndividualOrder(
-        _placeText(), selectedAddressId(), sent.notes, lines, sent.order.customerName,
-        sent.order.customerPhone, order_lines::moneyValue(order_lines::total(lines)));
-    const bool unconfirmed = errors::isUnconfirmed(response.error);
+QString PersoCmdScreen::orderType() const {
+    return order_type::kPersonal;
+}
+
+namespace {
+
+QCoro::Task<ApiResponse<Order>> sendPersonal(OrderDraft content, QString submissionId) {
+    const double total = order_lines::moneyValue(order_lines::total(content.lines));
+    ApiResponse<Order> response = co_await orderProvider().saveIndividualOrder(
+        content.place, content.pickedAddressId.value_or(0), content.notes, content.lines, content.name,
+        content.phone, total, std::move(submissionId));
     // The order, and with it a new place, may be recorded; the holder outlives the form.
-    if (!response.error || unconfirmed) addressProvider().getAllAddresses();
-    co_await settleSave(self, std::move(sent), response, unconfirmed);
+    if (!response.error || errors::isUnconfirmed(response.error)) addressProvider().getAllAddresses();
+    co_return response;
+}
+
+}  // namespace
+
+QCoro::Task<ApiResponse<Order>> PersoCmdScreen::send(OrderDraft content, QString submissionId) {
+    return sendPersonal(std::move(content), std::move(submissionId));
 }
 
 void PersoCmdScreen::freezeSent(bool frozen) {

@@ -35,6 +35,8 @@ protected:
     void fillDraft(OrderDraft& draft) const override;
     void applyDraft(const OrderDraft& draft) override;
     void clearSaved(const SentSave& sent) override;
+    [[nodiscard]] QString orderType() const override;
+    [[nodiscard]] QCoro::Task<ApiResponse<Order>> send(OrderDraft content, QString submissionId) override;
     void freezeSent(bool frozen) override;
 
 private:
@@ -46,7 +48,6 @@ private:
     void _hideSuggestions();
     // The delivery place as the order gets it: empty while there is no field to type it in.
     [[nodiscard]] QString _placeText() const;
-    QCoro::Task<> saveOrder();
 
     QList<Addresse> _addresses;
     QList<Addresse> _offered;

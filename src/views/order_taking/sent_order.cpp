@@ -11,7 +11,7 @@
 namespace {
 
 // A line reduced to what identifies it; seats sorted, as the backend may keep them in its own order.
-using LineKey = std::tuple<qint64, double, QStringList>;
+using LineKey = std::tuple<qint64, double, QString, QStringList>;
 
 QStringList seatsOf(const OrderItem& line) {
     QStringList seats = order_lines::splitSeats(line.seatNumbers.value_or(QString()));
@@ -29,34 +29,48 @@ std::optional<QList<LineKey>> keysOf(const QList<OrderItem>& lines, bool withSea
     for (const OrderItem& line : lines) {
         const std::optional<double> quantity = numbers::parseNumber(line.quantity);
         if (!line.menu || !line.menu->id || !quantity) return std::nullopt;
-        keys.append({*line.menu->id, *quantity, withSeats ? seatsOf(line) : QStringList()});
+        keys.append({*line.menu->id, *quantity, line.comment.value_or(QString()).trimmed(),
+                     withSeats ? seatsOf(line) : QStringList()});
     }
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
 bool sameText(const std::optional<QString>& received, const QString& sent) {
-    return received && received->trimmed() == sent.trimmed();
+    return received.value_or(QString()).trimmed() == sent.trimmed();
 }
 
-bool matches(const SentOrder& sent, const Order& order, const QSet<qint64>& listedIds) {
-    if (order.type != sent.type) return false;
-    if (order.id && listedIds.contains(*order.id)) return false;
-    const bool bus = sent.type == order_type::kBus;
-    if (bus) {
-        if (!order.trip || !order.trip->vehicule || order.trip->vehicule->id != sent.vehiculeId) return false;
-    } else if (!order.customer || !sameText(order.customer->name, sent.customerName) ||
-               !sameText(order.customer->phone, sent.customerPhone)) {
-        return false;
+bool samePlace(const SentOrder& sent, const Order& order) {
+    if (sent.type == order_type::kBus) {
+        const Trip* trip = order.trip ? &*order.trip : nullptr;
+        if (!trip || !trip->vehicule || trip->vehicule->id != sent.vehiculeId) return false;
+        if (sent.routeId && (!trip->route || trip->route->id != sent.routeId)) return false;
+        return sameText(trip->collectorName, sent.collector);
     }
-    if (Money::fromText(order.totalAmount) != order_lines::total(sent.lines)) return false;
+    return order.customer && sameText(order.customer->name, sent.customerName) &&
+           sameText(order.customer->phone, sent.customerPhone) && sameText(order.deliveryAddress, sent.place);
+}
+
+std::optional<qint64> createdMs(const Order& order) {
     const auto created = order.createdAt ? parseLaravelDate(*order.createdAt) : std::nullopt;
-    if (!created || !created->dateTime.isValid() ||
-        created->dateTime.toMSecsSinceEpoch() < sent.pressedAt.toMSecsSinceEpoch() - sent_order::kClockSkewMs)
-        return false;
+    if (!created || !created->dateTime.isValid()) return std::nullopt;
+    return created->dateTime.toMSecsSinceEpoch();
+}
+
+bool matches(const SentOrder& sent, const Order& order, qint64 earliestMs) {
+    if (order.type != sent.type || !samePlace(sent, order) || !sameText(order.note, sent.notes)) return false;
+    if (Money::fromText(order.totalAmount) != order_lines::total(sent.lines)) return false;
+    const std::optional<qint64> created = createdMs(order);
+    if (!created || *created < earliestMs) return false;
+    const bool bus = sent.type == order_type::kBus;
     const auto sentKeys = keysOf(sent.lines, bus);
     const auto receivedKeys = keysOf(order.orderItems.value_or(QList<OrderItem>()), bus);
     return sentKeys && receivedKeys && *sentKeys == *receivedKeys;
+}
+
+QSet<qint64>& confirmedIds() {
+    static QSet<qint64> ids;
+    return ids;
 }
 
 }  // namespace
@@ -78,12 +92,31 @@ void keepIdsOnly(SentOrder& sent) {
     sent.listedAtPress.clear();
 }
 
-const Order* find(const SentOrder& sent, const QList<Order>& orders) {
-    QSet<qint64> listedIds = sent.listedIds;
-    addIds(listedIds, sent.listedAtPress);
-    const auto found = std::find_if(orders.cbegin(), orders.cend(),
-                                    [&](const Order& order) { return matches(sent, order, listedIds); });
-    return found == orders.cend() ? nullptr : &*found;
+void noteConfirmed(qint64 orderId) {
+    confirmedIds().insert(orderId);
+}
+
+const QSet<qint64>& confirmedThisRun() {
+    return confirmedIds();
+}
+
+Look look(const SentOrder& sent, const QList<Order>& orders, std::optional<qint64> clockOffsetMs,
+          const QSet<qint64>& confirmed) {
+    QSet<qint64> excluded = sent.listedIds;
+    addIds(excluded, sent.listedAtPress);
+    const qint64 earliestMs = sent.pressedAt.toMSecsSinceEpoch() + clockOffsetMs.value_or(0) -
+                              (clockOffsetMs ? kMeasuredSkewMs : kClockSkewMs);
+    Look found;
+    int count = 0;
+    for (const Order& order : orders) {
+        if (order.id && (excluded.contains(*order.id) || confirmed.contains(*order.id))) continue;
+        if (!matches(sent, order, earliestMs)) continue;
+        ++count;
+        if (!found.order || createdMs(order) > createdMs(*found.order)) found.order = &order;
+    }
+    if (count == 0) return {};
+    found.outcome = count == 1 && sent.listKnown ? Look::Outcome::Recorded : Look::Outcome::Candidate;
+    return found;
 }
 
 }  // namespace sent_order
