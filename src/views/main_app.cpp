@@ -1,10 +1,12 @@
 #include "views/main_app.h"
 
 #include "platform/draft_store.h"
+#include "views/components/choice_dialog.h"
 #include "views/components/connectivity_banner.h"
 #include "views/components/enter_key.h"
 #include "views/components/focus_ring.h"
 #include "views/components/plain_text_labels.h"
+#include "views/components/saves_out.h"
 #include "views/components/shortcuts.h"
 #include "views/components/shortcuts_sheet.h"
 #include "views/constants.h"
@@ -15,6 +17,7 @@
 #include "views/stock/ajout_produit_service_screen.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -159,4 +162,32 @@ void MainApp::_applyTheme() {
     palette.setColor(QPalette::Link, constants::kBrandOrange);
     QApplication::setPalette(palette);
     QApplication::setFont(constants::font(14));
+}
+
+void MainApp::closeEvent(QCloseEvent* event) {
+    if (_closeAnyway || SavesOut::instance().isEmpty()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    _askBeforeClosing();
+}
+
+QCoro::Task<> MainApp::_askBeforeClosing() {
+    if (std::exchange(_askingToClose, true)) co_return;
+    QPointer<MainApp> self(this);
+    const QList<DialogButton> buttons{
+        {QStringLiteral("Attendre"), constants::kDarkGrey, QStringLiteral("non")},
+        {QStringLiteral("Fermer quand même"), constants::kOrange, QStringLiteral("oui")}};
+    const std::optional<QString> answer = co_await showChoiceDialog(
+        this, QStringLiteral("Enregistrement en cours"),
+        QStringLiteral(
+            "Un enregistrement attend encore la réponse du serveur : en fermant maintenant, vous ne "
+            "saurez pas s'il a été enregistré. Fermer quand même ?"),
+        buttons);
+    if (!self) co_return;
+    _askingToClose = false;
+    if (answer != QStringLiteral("oui")) co_return;
+    _closeAnyway = true;
+    close();
 }

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class Navigator;
 
 // The application's window: title, icon, theme and Qt's own dialog texts in French or English, and the
@@ -22,9 +24,16 @@ public:
     // "fr" or "en": the first of the system's preferred languages that the application speaks, else "en".
     [[nodiscard]] static QString chooseLanguage(const QStringList& uiLanguages);
 
+protected:
+    // While a write awaits its answer, closing asks first: the answer would tell whether it was recorded.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    QCoro::Task<> _askBeforeClosing();
     static void _installTranslations();
     static void _applyTheme();
 
     Navigator* _navigator;
+    bool _askingToClose = false;
+    bool _closeAnyway = false;
 };
