@@ -1,5 +1,6 @@
 // Take a bus order and a personal order with the keyboard, against the reference backend.
 #include "../devserver/devserver_process.h"
+#include "core/submission.h"
 #include "e2e/signed_in_window.h"
 #include "models/error_texts.h"
 #include "platform/memory_secret_store.h"
@@ -8,6 +9,7 @@
 #include "providers/order_provider.h"
 #include "providers/provider_container.h"
 #include "services/api_client.h"
+#include "services/order_service.h"
 #include "services/session_store.h"
 #include "support/screenshot.h"
 #include "support/settle.h"
@@ -191,6 +193,60 @@ private slots:
         QCOMPARE(copies(), qsizetype(1));
     }
 #endif
+
+    // The backend records a bus order and the answer never arrives (it closes the connection, twice:
+    // Qt's network access sends a request once more by itself when its connection closes before
+    // any answer): the form offers "Renvoyer", which sends the same submission id again. The
+    // backend answers with its first answer instead of recording it again: one order.
+    void lostAnswerIsResentOnce() {
+        QTemporaryDir dir;
+        DevServerProcess lossy;
+        QVERIFY(
+            lossy.start(dir.filePath(QStringLiteral("lossy.sqlite")),
+                        {QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--keep-answers"),
+                         QStringLiteral("1"), QStringLiteral("--lose-answers"), QStringLiteral("2")}));
+        Counter counter(lossy.baseUrl());
+        QVERIFY(counter.signedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(orderProvider().state().hasData(), 15000);
+        // A first write tells the client that this backend honours submission ids.
+        const Order* waiting =
+            Counter::find([](const Order& order) { return order.statut == QStringLiteral("waiting"); });
+        QVERIFY(waiting);
+        const ApiResponse<Order> cancelled = waitFor(
+            order_service::changeOrderStatut(*waiting->id, QStringLiteral("cancelled"), submission::newId()),
+            15000);
+        QVERIFY(!cancelled.error);
+        QCOMPARE(counter.client().honoursKeys(), std::optional<bool>(true));
+
+        BusCmdScreen* bus = counter.startBusOrder(QStringLiteral("Perdue E2E"));
+        QVERIFY(bus);
+        Counter::key(Qt::Key_Return);
+        Counter::keys(QStringLiteral("05"));
+        Counter::key(Qt::Key_Return);
+        QCOMPARE(bus->commandes().size(), 1);
+        Counter::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(counter.snackBar(), errors::kUnconfirmed, 15000);
+        auto* retry = bus->findChild<PrimaryButton*>(QStringLiteral("retryButton"));
+        QTRY_VERIFY(retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Renvoyer"));
+        QVERIFY(!bus->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
+        counter.snap("lost-answer");
+        const auto copies = [] {
+            waitFor(orderProvider().getAllOrders(), 5000);
+            return std::count_if(
+                orderProvider().state().data().cbegin(), orderProvider().state().data().cend(),
+                [](const Order& order) { return order.trip && order.trip->collectorName == u"Perdue E2E"; });
+        };
+        QCOMPARE(copies(), 1);
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(counter.snackBar(), QStringLiteral("Commande enregistrée avec succès"),
+                                  15000);
+        QTRY_VERIFY(bus->commandes().isEmpty());
+        QVERIFY(!retry->isVisible());
+        QCOMPARE(copies(), 1);
+    }
 
     void busAndPersonalOrdersWithTheKeyboard() {
         Counter counter(m_server.baseUrl());
