@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -23,8 +24,9 @@
 
 // A holder of one backend list. It starts loading as soon as it exists; every load publishes
 // loading and then the outcome of its own request, so when loads overlap the one that ends last
-// decides the state. A holder may also derive an Extra from each received list (an index, say):
-// it is built on a worker and published together with the list.
+// decides the state, except that a list never replaces one from a load started after it. A holder
+// may also derive an Extra from each received list (an index, say): it is built on a worker and
+// published together with the list.
 template <typename T, typename Extra = std::monostate>
 class ListNotifier : public Notifier {
 public:
@@ -55,12 +57,14 @@ protected:
     // after a change made here does not blank the screens. A reload that can be answered
     // "unchanged" keeps it too, so that nothing flashes when nothing changed.
     QCoro::Task<> load(bool keepShown = false) {
+        const quint64 number = ++m_loadsStarted;
         // Only for the list in hand: an "unchanged" confirms a copy, it cannot bring back a lost one.
         const std::optional<Validators> since = m_state.hasData() ? m_validators : std::nullopt;
         if (!(keepShown || since) || !m_state.hasData()) setState(State::loading());
         // The container may destroy the holder while the request runs.
         QPointer<Notifier> self(this);
         std::optional<State> outcome;
+        std::optional<QList<T>> received;
         Extra extra{};
         std::optional<Validators> validators;
         bool again = false;
@@ -73,6 +77,8 @@ protected:
                 // Whatever is in hand now is that copy or newer (a later answer, a confirmed change):
                 // it stays exactly as it is, without a word to the watchers.
                 if (m_state.hasData()) {
+                    m_listedLoad = std::max(m_listedLoad, number);
+                    landed(number);
                     emit unchanged();
                     co_return;
                 }
@@ -83,7 +89,7 @@ protected:
                 QList<T> list = response.data ? std::move(*response.data) : QList<T>();
                 // The worker gets a shared copy of the list, not a deep one.
                 if (m_prepare) extra = co_await QtConcurrent::run(&workPool(), m_prepare, list);
-                outcome = State::fromData(std::move(list));
+                received = std::move(list);
                 validators = std::move(response.validators);
             }
         } catch (const std::exception& failure) {
@@ -96,6 +102,18 @@ protected:
             co_await load();
             co_return;
         }
+        if (received) {
+            // A list read before the one in hand would bring back what that one already corrected.
+            if (number < m_listedLoad) {
+                emit unchanged();
+                co_return;
+            }
+            m_listedLoad = number;
+            // A changed list is no longer the copy the validators name.
+            if (amendReceived(number, *received, extra)) validators.reset();
+            landed(number);
+            outcome = State::fromData(std::move(*received));
+        }
         setState(std::move(*outcome), std::move(extra), std::move(validators));
     }
 
@@ -104,6 +122,18 @@ protected:
         m_validators.reset();
         return load(true);
     }
+
+    // The number of the latest load started: each load takes the next one as it starts.
+    [[nodiscard]] quint64 loadsStarted() const { return m_loadsStarted; }
+
+    // A received list and its Extra, about to be published: a holder that changed its list after
+    // load `number` started puts those changes back here. Returns whether it changed anything.
+    virtual bool amendReceived([[maybe_unused]] quint64 number, [[maybe_unused]] QList<T>& list,
+                               [[maybe_unused]] Extra& extra) {
+        return false;
+    }
+    // Load `number` has put its list in hand, or confirmed the one in hand as unchanged.
+    virtual void landed([[maybe_unused]] quint64 number) {}
 
     // Replaces item `row` of the published list and its Extra in place and tells the watchers; the
     // list is not copied when the holder is its only owner.
@@ -145,4 +175,7 @@ private:
     Extra m_extra{};
     // Those of the answer the list in hand came from, when it gave any.
     std::optional<Validators> m_validators;
+    quint64 m_loadsStarted = 0;
+    // The latest load whose list was put in hand or confirmed unchanged.
+    quint64 m_listedLoad = 0;
 };

@@ -76,17 +76,24 @@ private slots:
         QCOMPARE(seen, (QStringList{"loading", "data:Edea"}));
     }
 
-    void overlappingLoadsLastToEndWins_data() {
+    void overlappingLoads_data() {
+        QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QList<int>>("endOrder");
         QTest::addColumn<QStringList>("seen");
 
-        // Call 0 is the load at creation and answers data, call 1 a reload that answers an error.
-        QTest::newRow("reload ends last") << QList{0, 1} << QStringList{"loading", "data:Douala", "error:E"};
+        // Call 0 is the load at creation, call 1 a reload; each answers as its column says.
+        const QStringList dataThenError{"data:Douala", "error:E"};
+        QTest::newRow("reload ends last")
+            << dataThenError << QList{0, 1} << QStringList{"loading", "data:Douala", "error:E"};
         QTest::newRow("creation load ends last")
-            << QList{1, 0} << QStringList{"loading", "error:E", "data:Douala"};
+            << dataThenError << QList{1, 0} << QStringList{"loading", "error:E", "data:Douala"};
+        // The older list would undo what the newer one brought.
+        QTest::newRow("older list ends last")
+            << QStringList{"data:Douala", "data:Edea"} << QList{1, 0} << QStringList{"loading", "data:Edea"};
     }
 
-    void overlappingLoadsLastToEndWins() {
+    void overlappingLoads() {
+        QFETCH(QStringList, answers);
         QFETCH(QList<int>, endOrder);
         QFETCH(QStringList, seen);
 
@@ -99,12 +106,11 @@ private slots:
         auto reload = routes.getAllRoutes();
         QCOMPARE(script.calls(), 2);
 
-        const QList<Script::Response> answers{Script::data({route(1, "Douala")}), Script::error("E")};
-        qsizetype expected = states.size();
         for (const int call : endOrder) {
-            script.answer(call, answers[call]);
-            ++expected;
-            QTRY_COMPARE(states.size(), expected);
+            const QString answer = answers[call];
+            script.answer(call, answer.startsWith(u"data:") ? Script::data({route(call, answer.mid(5))})
+                                                            : Script::error(answer.mid(6)));
+            QVERIFY(testing::settle());
         }
         waitFor(std::move(reload));
         QCOMPARE(states, seen);

@@ -371,10 +371,18 @@ private slots:
     }
 
     // While a change is out, its card refuses a second one, by mouse or shortcut; the others do not.
+    // So does the screen built anew when the tab is visited again meanwhile.
+    void cardWithAChangeInFlightIsDisabled_data() {
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("same screen") << false;
+        QTest::newRow("screen rebuilt") << true;
+    }
     void cardWithAChangeInFlightIsDisabled() {
+        QFETCH(bool, rebuilt);
         Fixture f;
         f.holdDeliveryOfTheFirstOrder();
         QTRY_VERIFY(!f.window.openDialog());
+        if (rebuilt) f.open();
 
         for (const Action action : {Action::Deliver, Action::Cancel, Action::DeliverWithReturn}) {
             f.press("CMD-1", action);
@@ -394,6 +402,59 @@ private slots:
         QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Livrée"));
         QCOMPARE(f.window.requestsTo("/api/orders/1/update-statut").size(), 1);
         QCOMPARE(f.window.requestsTo("/api/orders/1/return-seats").size(), 0);
+    }
+
+    // A delivery with no answer may have been recorded: its card stays disabled until the list read
+    // after it comes, then the order is as that list tells.
+    void unansweredChangeHoldsTheCardUntilTheListIsRead() {
+        Fixture f;
+        const int loadsBefore = f.ordersRequests();
+        f.window.backend().client().setTimeouts(std::chrono::milliseconds(300),
+                                                std::chrono::milliseconds(300));
+        f.holdDeliveryOfTheFirstOrder();
+        // The reload behind the outcome is held, under a longer time-out than the delivery's.
+        f.window.backend().client().setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));
+        f.window.server().setRoute("GET", "/api/orders/3", ScriptedAnswer::hang());
+        QTRY_COMPARE(f.window.snackBar(), errors::kUnconfirmed);
+        QTRY_VERIFY(f.ordersRequests() == loadsBefore + 1 && f.window.server().pendingCount() == 1);
+        f.press("CMD-1", Action::Cancel);
+        QVERIFY(testing::settle());
+        QVERIFY(!f.window.openDialog());
+
+        f.window.server().answerPending(0, ScriptedAnswer::json(200, ordersAnswer()));
+        QVERIFY(testing::settle());
+        f.press("CMD-1", Action::Cancel);
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Non")));
+        QCOMPARE(f.window.requestsTo("/api/orders/1/update-statut").size(), 1);
+    }
+
+    // The sheet of an order whose delivery with returns is out shows it busy; another order's does not.
+    void returnedSeatsSheetIsBusyForItsOrderOnly() {
+        Fixture f("admin", false);
+        const Json orders = Json::array({busOrder(1, "CMD-1", "waiting", "2024-05-02T09:15:00.000000Z"),
+                                         busOrder(9, "CMD-9", "waiting", "2024-05-02T11:00:00.000000Z")});
+        f.window.server().setRoute(
+            "GET", "/api/orders/3",
+            ScriptedAnswer::json(200, QByteArray::fromStdString(Json{{"orders", orders}}.dump())));
+        f.window.server().setRoute("POST", "/api/orders/1/return-seats", ScriptedAnswer::hang());
+        f.open();
+        const auto sheet = [&f] { return f.window.window().findChild<ReturnedSeatsSheet*>(); };
+        const auto saveButton = [&sheet] {
+            return sheet()->findChild<BusyButton*>(QStringLiteral("saveReturnsButton"));
+        };
+        f.press(QStringLiteral("CMD-1"), Action::DeliverWithReturn);
+        QTRY_VERIFY(sheet());
+        typeInto(sheet(), "returnedSeatsField", QStringLiteral("12"));
+        QTest::mouseClick(saveButton()->button(), Qt::LeftButton);
+        QTRY_COMPARE(f.window.server().pendingCount(), 1);
+        QVERIFY(saveButton()->isBusy());
+        QTest::keyClick(sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+
+        f.press(QStringLiteral("CMD-9"), Action::DeliverWithReturn);
+        QTRY_VERIFY(sheet());
+        QVERIFY(!saveButton()->isBusy());
     }
 
     void returnedSeats_data() {

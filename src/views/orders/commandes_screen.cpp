@@ -152,6 +152,9 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
     }
 
     connect(&orderProvider(), &Notifier::changed, this, &CommandesScreen::_redraw);
+    // Kept by the holder, so that a change sent from an earlier visit of the tab still holds its card.
+    connect(&orderProvider(), &OrderNotifier::statusChangesInFlightChanged, this,
+            &CommandesScreen::_showInFlight);
     connect(&userProvider(), &Notifier::changed, this, &CommandesScreen::_redrawFilterButton);
     // A list showing the day that just ended moves on to the new one (an agent sees only today).
     callOnEachNewDay(this, [this](QDate previous, QDate today) {
@@ -159,6 +162,7 @@ CommandesScreen::CommandesScreen(QWidget* parent) : QWidget(parent), _selectedDa
         _selectedDay = today;
         _redraw();
     });
+    _showInFlight();
     _redraw();
     _redrawFilterButton();
 }
@@ -236,7 +240,9 @@ void CommandesScreen::_runAction(const QModelIndex& index, OrderCardDelegate::Ac
     // A copy: the list may be replaced while a dialog is open.
     const Order order = _model->orderAt(index.row());
     // A second press while the first change is out would send a second change.
-    if (order.statut != order_status::kWaiting || _delegate->isInFlight(order)) return;
+    if (order.statut != order_status::kWaiting ||
+        orderProvider().isStatusChangeInFlight(order.id.value_or(0)))
+        return;
     switch (action) {
         case OrderCardDelegate::Action::Deliver:
             _confirmDelivering(order);
@@ -253,11 +259,6 @@ void CommandesScreen::_runAction(const QModelIndex& index, OrderCardDelegate::Ac
 void CommandesScreen::_runActionOnCurrent(OrderCardDelegate::Action action) {
     if (_pages->currentWidget() != _listPage) return;
     _runAction(_list->currentIndex(), action);
-}
-
-void CommandesScreen::_setBusy(bool busy) {
-    _busy = busy;
-    if (_sheet) _sheet->setBusy(busy);
 }
 
 QCoro::Task<> CommandesScreen::_openFilterMenu() {
@@ -288,8 +289,8 @@ QCoro::Task<> CommandesScreen::_confirmCanceling(Order order) {
 
 QCoro::Task<> CommandesScreen::_openBottomSheet(Order order) {
     auto* sheet = new ReturnedSeatsSheet(order, _returnedSeatsText);
-    sheet->setBusy(_busy);
     _sheet = sheet;
+    _showInFlight();
     connect(sheet, &ReturnedSeatsSheet::seatsTextChanged, this,
             [this](const QString& text) { _returnedSeatsText = text; });
     connect(sheet, &ReturnedSeatsSheet::saveRequested, this,
@@ -297,15 +298,11 @@ QCoro::Task<> CommandesScreen::_openBottomSheet(Order order) {
     co_await showModalBottomSheet(this, sheet);
 }
 
-void CommandesScreen::_setInFlight(const Order& order, bool inFlight) {
-    if (!order.id) return;
-    if (inFlight) {
-        _inFlight.insert(*order.id);
-    } else {
-        _inFlight.remove(*order.id);
-    }
-    _delegate->setInFlight(_inFlight);
+void CommandesScreen::_showInFlight() {
+    const OrderNotifier& orders = orderProvider();
+    _delegate->setInFlight(orders.statusChangesInFlight());
     _list->viewport()->update();
+    if (_sheet) _sheet->setBusy(orders.isStatusChangeInFlight(_sheet->orderId()));
 }
 
 // After a status change: the holder has moved the card already and reloads the list behind it; here
@@ -321,30 +318,16 @@ bool CommandesScreen::_settle(const ApiResponse<Order>& response, QPointer<QWidg
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatut(QString statut, Order order) {
-    QPointer<CommandesScreen> self(this);
     const QPointer<QWidget> window = this->window();
-    _setBusy(true);
-    _setInFlight(order, true);
-    const auto response = co_await orderProvider().changeStatut(order, statut);
-    if (self) {
-        _setInFlight(order, false);
-        _setBusy(false);
-    }
+    const auto response = co_await orderProvider().changeStatut(std::move(order), statut);
     _settle(response, window);
 }
 
 QCoro::Task<> CommandesScreen::updateOrderStatutWithReturn(Order order) {
-    QPointer<CommandesScreen> self(this);
     const QPointer<QWidget> window = this->window();
     const QPointer<ReturnedSeatsSheet> sheet = _sheet;
-    _setBusy(true);
-    _setInFlight(order, true);
     const QStringList seats = ReturnedSeatsSheet::returnedSeats(_returnedSeatsText);
-    const auto response = co_await orderProvider().changeStatutWithReturn(order, seats);
-    if (self) {
-        _setInFlight(order, false);
-        _setBusy(false);
-    }
+    const auto response = co_await orderProvider().changeStatutWithReturn(std::move(order), seats);
     const bool done = _settle(response, window);
     if (done && sheet) closeBottomSheet(sheet);
 }

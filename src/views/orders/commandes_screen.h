@@ -7,7 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -42,22 +41,18 @@ private:
     void _runAction(const QModelIndex& index, OrderCardDelegate::Action action);
     void _runActionOnCurrent(OrderCardDelegate::Action action);
     void _openDetails(const QModelIndex& index);
-    void _setBusy(bool busy);
     QCoro::Task<> _openFilterMenu();
     QCoro::Task<> _confirmDelivering(Order order);
     QCoro::Task<> _confirmCanceling(Order order);
     QCoro::Task<> _openBottomSheet(Order order);
     QCoro::Task<> updateOrderStatut(QString statut, Order order);
     QCoro::Task<> updateOrderStatutWithReturn(Order order);
-    void _setInFlight(const Order& order, bool inFlight);
+    void _showInFlight();
     static bool _settle(const ApiResponse<Order>& response, QPointer<QWidget> window);
 
     // Screen state.
     QString _selectedStatus = QStringLiteral("En attente");
     std::optional<QDate> _selectedDay;
-    bool _busy = false;
-    // The orders whose change has been sent and not yet answered.
-    QSet<qint64> _inFlight;
     bool _focusGiven = false;
     // The returned-seats field keeps its text from one opening of the sheet to the next.
     QString _returnedSeatsText;

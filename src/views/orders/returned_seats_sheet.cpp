@@ -49,7 +49,7 @@ QWidget* lineCard(const OrderItem& line, bool bus) {
 }  // namespace
 
 ReturnedSeatsSheet::ReturnedSeatsSheet(const Order& order, const QString& seatsText, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), _orderId(order.id.value_or(0)) {
     setObjectName(QStringLiteral("returnedSeatsSheet"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -9,12 +9,13 @@ class BusyButton;
 class FormField;
 
 // The content of the returned-seats sheet of a bus order: its lines, the field for the seats that
-// came back, and "Enregistrer" (a progress indicator while the screen is busy).
+// came back, and "Enregistrer" (a progress indicator while a status change of that order is out).
 class ReturnedSeatsSheet : public QWidget {
     Q_OBJECT
 public:
     ReturnedSeatsSheet(const Order& order, const QString& seatsText, QWidget* parent = nullptr);
 
+    [[nodiscard]] qint64 orderId() const { return _orderId; }
     [[nodiscard]] QString seatsText() const;
     void setBusy(bool busy);
 
@@ -29,6 +30,7 @@ signals:
 private:
     void _save();
 
+    qint64 _orderId;
     FormField* _seats = nullptr;
     BusyButton* _saveButton = nullptr;
 };
