@@ -99,6 +99,12 @@ protected:
         setState(std::move(*outcome), std::move(extra), std::move(validators));
     }
 
+    // A reload read whole, whatever the list in hand: for a look that must see the backend's own list.
+    QCoro::Task<> reloadWhole() {
+        m_validators.reset();
+        return load(true);
+    }
+
     // Replaces item `row` of the published list and its Extra in place and tells the watchers; the
     // list is not copied when the holder is its only owner.
     void replaceItem(qsizetype row, T item, Extra extra) {

@@ -95,6 +95,12 @@ void DraftKeeper::changed() {
     m_timer.start();
 }
 
+void DraftKeeper::writeNow() {
+    if (!m_timer.isActive()) return;
+    m_timer.stop();
+    _write();
+}
+
 void DraftKeeper::finish() {
     m_timer.stop();
     _write();

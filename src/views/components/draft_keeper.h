@@ -48,6 +48,8 @@ public:
     // while it is offered.
     void start();
     void changed();
+    // Writes the last change now, and goes on recording.
+    void writeNow();
     // Writes the last change now, and records no more (the form is going).
     void finish();
     // The draft is deleted: the backend confirmed it, or the user abandoned it.
