@@ -129,13 +129,13 @@ QString recordText(const Restaurant& r) {
 }
 
 QString recordText(const Transaction& r) {
-    return (Fields("Transaction") << r.id << r.type << r.totalAmount << r.order << r.transactionItems
-                                  << r.createdAt)
+    return (Fields("Transaction") << r.id << r.type << r.totalAmount << r.paidAmount << r.discount << r.order
+                                  << r.transactionItems << r.createdAt)
         .text();
 }
 
 QString recordText(const TransactionItem& r) {
-    return (Fields("TransactionItem") << r.id << r.quantity << r.product).text();
+    return (Fields("TransactionItem") << r.id << r.quantity << r.unitPrice << r.product).text();
 }
 
 QString recordText(const Trip& r) {

@@ -11,6 +11,8 @@ Transaction Transaction::fromJson(json::Element value) {
     reader.checkText("statut");
     reader.checkInteger("is_canceled");
     transaction.totalAmount = reader.textOfValue("total_amount");
+    transaction.paidAmount = reader.textOfValue("paid_amount");
+    transaction.discount = reader.textOfValue("discount");
     reader.checkObject<Customer>("customer");
     transaction.order = SharedRecord<Order>(reader.shared<Order>("order"));
     transaction.transactionItems = reader.list<TransactionItem>("transaction_items");

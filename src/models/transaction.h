@@ -15,6 +15,8 @@ struct Transaction {
     std::optional<qint64> id;
     std::optional<QString> type;
     QString totalAmount = QStringLiteral("null");  // text of the value
+    QString paidAmount = QStringLiteral("null");   // text of the value
+    QString discount = QStringLiteral("null");     // text of the value
     SharedRecord<Order> order;
     QList<TransactionItem> transactionItems;
     std::optional<QString> createdAt;  // ISO 8601, as the backend wrote it

@@ -5,7 +5,7 @@ TransactionItem TransactionItem::fromJson(json::Element value) {
     TransactionItem item;
     item.id = reader.integer("id");
     item.quantity = reader.textOfValue("quantity");
-    // "unit_price" takes any JSON value and is not kept.
+    item.unitPrice = reader.textOfValue("unit_price");
     item.product = SharedRecord<Product>(reader.shared<Product>("product"));
     return item;
 }

@@ -11,7 +11,8 @@
 // One product line of a purchase.
 struct TransactionItem {
     std::optional<qint64> id;
-    QString quantity = QStringLiteral("null");  // text of the value
+    QString quantity = QStringLiteral("null");   // text of the value
+    QString unitPrice = QStringLiteral("null");  // text of the value
     SharedRecord<Product> product;
 
     static TransactionItem fromJson(json::Element value);

@@ -13,11 +13,13 @@ ProdutCategoryNotifier::Loader ProdutCategoryNotifier::defaultLoader() {
 }
 
 QCoro::Task<ApiResponse<ProductCategorie>> ProdutCategoryNotifier::saveCategory(QString name,
-                                                                                QString description) {
+                                                                                QString description,
+                                                                                QString submissionId) {
     QPointer<ProdutCategoryNotifier> self(this);
-    auto response =
-        co_await product_category_service::addProductCategory(std::move(name), std::move(description));
-    if (self && (!response.error || errors::isUnconfirmed(response.error))) getAllCategories();
+    auto response = co_await product_category_service::addProductCategory(
+        std::move(name), std::move(description), std::move(submissionId));
+    if (self && !response.error) getAllCategories();
+    if (self && errors::isUnconfirmed(response.error)) co_await reloadWhole();
     co_return response;
 }
 

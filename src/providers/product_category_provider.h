@@ -13,8 +13,13 @@ public:
 
     [[nodiscard]] static Loader defaultLoader();
 
-    // Records a category; the list reloads after it, and after a write whose answer never came.
-    QCoro::Task<ApiResponse<ProductCategorie>> saveCategory(QString name, QString description);
+    using ListNotifier::reloadWhole;
+
+    // Records a category; `submissionId` is the same for every send of one category. The list
+    // reloads after it; after a write whose answer never came, it is read whole before the answer is
+    // handed back, for the form to look in.
+    QCoro::Task<ApiResponse<ProductCategorie>> saveCategory(QString name, QString description,
+                                                            QString submissionId = {});
 };
 
 [[nodiscard]] ProdutCategoryNotifier& productCategoryProvider();

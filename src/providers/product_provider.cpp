@@ -14,11 +14,14 @@ ProductNotifier::Loader ProductNotifier::defaultLoader() {
 
 QCoro::Task<ApiResponse<Product>> ProductNotifier::saveProduct(qint64 categoryId, QString name,
                                                                QString description, QString type,
-                                                               double price, double stock) {
+                                                               double price, double stock,
+                                                               QString submissionId) {
     QPointer<ProductNotifier> self(this);
-    auto response = co_await product_service::creatProduct(
-        categoryId, std::move(name), std::move(description), std::move(type), price, stock);
-    if (self && (!response.error || errors::isUnconfirmed(response.error))) getAllProducts();
+    auto response =
+        co_await product_service::creatProduct(categoryId, std::move(name), std::move(description),
+                                               std::move(type), price, stock, std::move(submissionId));
+    if (self && !response.error) getAllProducts();
+    if (self && errors::isUnconfirmed(response.error)) co_await reloadWhole();
     co_return response;
 }
 

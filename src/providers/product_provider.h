@@ -13,10 +13,14 @@ public:
 
     [[nodiscard]] static Loader defaultLoader();
 
-    // Records a product or service; the list reloads after it, and after a write whose answer never
-    // came, since it may have been recorded.
+    using ListNotifier::reloadWhole;
+
+    // Records a product or service; `submissionId` is the same for every send of one product. The
+    // list reloads after it; after a write whose answer never came, it is read whole before the answer
+    // is handed back, for the form to look in.
     QCoro::Task<ApiResponse<Product>> saveProduct(qint64 categoryId, QString name, QString description,
-                                                  QString type, double price, double stock);
+                                                  QString type, double price, double stock,
+                                                  QString submissionId = {});
 };
 
 [[nodiscard]] ProductNotifier& productProvider();

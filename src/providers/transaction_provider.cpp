@@ -19,14 +19,18 @@ TransactionNotifier::ConditionalLoader TransactionNotifier::defaultLoader() {
 
 QCoro::Task<ApiResponse<Transaction>> TransactionNotifier::savePurchase(QList<PurchaseLine> lines,
                                                                         double totalAmount, double paidAmount,
-                                                                        double discount) {
+                                                                        double discount,
+                                                                        QString submissionId) {
     QPointer<TransactionNotifier> self(this);
-    auto response =
-        co_await transaction_service::creatTransaction(std::move(lines), totalAmount, paidAmount, discount);
-    if (self && (!response.error || errors::isUnconfirmed(response.error))) {
+    auto response = co_await transaction_service::creatTransaction(std::move(lines), totalAmount, paidAmount,
+                                                                   discount, std::move(submissionId));
+    if (!self || (response.error && !errors::isUnconfirmed(response.error))) co_return response;
+    productProvider().getAllProducts();
+    if (!response.error) {
         getAllTransactions();
-        productProvider().getAllProducts();
+        co_return response;
     }
+    co_await reloadWhole();
     co_return response;
 }
 

@@ -22,10 +22,14 @@ public:
 
     [[nodiscard]] static ConditionalLoader defaultLoader();
 
-    // Records a purchase. The purchases and the products (their stock has changed) reload after it,
-    // and after a write whose answer never came, since it may have been recorded.
+    using ListNotifier::reloadWhole;
+
+    // Records a purchase; `submissionId` is the same for every send of one purchase. The purchases
+    // and the products (their stock has changed) reload after it. After a write whose answer never
+    // came, the purchases are read whole before the answer is handed back, for the form to look in.
     QCoro::Task<ApiResponse<Transaction>> savePurchase(QList<PurchaseLine> lines, double totalAmount,
-                                                       double paidAmount, double discount);
+                                                       double paidAmount, double discount,
+                                                       QString submissionId = {});
 };
 
 [[nodiscard]] TransactionNotifier& transactionProvider();

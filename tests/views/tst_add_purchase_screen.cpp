@@ -3,10 +3,13 @@
 
 #include "models/error_texts.h"
 #include "platform/draft_store.h"
+#include "providers/transaction_provider.h"
 #include "support/settle.h"
 #include "views/components/draft_keeper.h"
 #include "views/components/primary_button.h"
 #include "views/components/toggle_switch.h"
+#include "views/components/unsettled_panel.h"
+#include "views/constants.h"
 #include "views/stock/add_purchase_screen.h"
 #include "views/stock/product_grid.h"
 
@@ -95,10 +98,63 @@ public:
         return QFile::exists(DraftStore(3, 7).filePath(QStringLiteral("purchase")));
     }
 
+    // The key each post carried, in order.
+    [[nodiscard]] QList<QByteArray> keys() {
+        QList<QByteArray> sent;
+        for (const RecordedRequest& post : posts()) sent.append(post.header("Idempotency-Key"));
+        return sent;
+    }
+    // Sucre at 2 000 sent, its answer lost: the panel offers what is known.
+    void loseTheAnswer() {
+        QTRY_VERIFY(transactionProvider().state().hasData());
+        window.backend().client().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
+        tap(QStringLiteral("Sucre"));
+        save();
+        QTRY_COMPARE(window.snackBar(), errors::kUnconfirmed);
+        window.backend().client().setTimeouts(std::chrono::milliseconds(5000),
+                                              std::chrono::milliseconds(5000));
+    }
+    void serveTransactions(const QByteArray& transactions) {
+        window.server().setRoute("GET", "/api/transactions/3",
+                                 ScriptedAnswer::json(200, R"({"transactions":)" + transactions + '}'));
+    }
+    [[nodiscard]] QPushButton* retry() const {
+        return screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+    }
+    [[nodiscard]] UnsettledPanel* panel() const { return screen->findChild<UnsettledPanel*>(); }
+    [[nodiscard]] QPushButton* saveButton() const {
+        return screen->findChild<BusyButton*>(QStringLiteral("saveButton"))->button();
+    }
+    // Answers the held resend as an echoing backend does.
+    void answerResend(int index) {
+        ScriptedAnswer saved = ScriptedAnswer::json(200, kSaved);
+        saved.headers.append({"Idempotency-Key", posts().at(index).header("Idempotency-Key")});
+        QTRY_COMPARE(window.server().pendingCount(), 1);
+        window.server().answerPending(0, saved);
+    }
+
     FakeClock clock{QDateTime(QDate(2024, 5, 2), QTime(20, 0))};
     ScreenWindow window;
     QPointer<AddPurchaseScreen> screen;
 };
+
+// Sucre at 2 000, paid, as the backend lists it after the press.
+QByteArray recordedSucre(const char* createdAt) {
+    const Json purchase = {{"id", 9},
+                           {"type", "purchase"},
+                           {"total_amount", "2000.00"},
+                           {"paid_amount", "2000.00"},
+                           {"discount", "0.00"},
+                           {"created_at", createdAt},
+                           {"order", nullptr},
+                           {"transaction_items", Json::array({{{"id", 1},
+                                                               {"product_id", 4},
+                                                               {"quantity", 1},
+                                                               {"unit_price", "2000.00"},
+                                                               {"product", product(4, "Sucre", "2000")}}})}};
+    return QByteArray::fromStdString(Json::array({purchase}).dump());
+}
 
 }  // namespace
 
@@ -369,6 +425,127 @@ private slots:
         QCOMPARE(f.quantityOf(0)->text(), QStringLiteral("3"));
         QVERIFY(f.quantityOf(0)->isEnabled());
         QCOMPARE(f.line("totalField")->text(), QStringLiteral("6000.0"));
+    }
+
+    // An answer lost on a backend that says nothing of ids: "Enregistrer" stays disabled and the
+    // purchases are looked at. Found once after the press, the purchase is saved; not found,
+    // "Renvoyer" sends it again under the same key; without a list, only another look is offered.
+    void lostAnswerIsLookedFor_data() {
+        QTest::addColumn<QByteArray>("reloaded");  // empty: the list does not come
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recorded after all") << recordedSucre("2024-05-02T19:00:03.000000Z") << true;
+        QTest::newRow("not recorded") << QByteArray("[]") << false;
+        QTest::newRow("no list") << QByteArray() << false;
+    }
+    void lostAnswerIsLookedFor() {
+        QFETCH(QByteArray, reloaded);
+        QFETCH(bool, recorded);
+        Fixture f;
+        if (reloaded.isEmpty())
+            f.window.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(500, "{}"));
+        else
+            f.serveTransactions(reloaded);
+        f.loseTheAnswer();
+        if (recorded) {
+            QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat déjà enregistré"));
+            QCOMPARE(f.window.snackBarTextColor(), constants::kGreen);
+            QVERIFY(f.screen->rows().isEmpty());
+            QVERIFY(!f.panel()->isVisible());
+            QVERIFY(f.saveButton()->isEnabled());
+            return;
+        }
+        QTRY_VERIFY(f.retry()->isVisible());
+        QVERIFY(!f.saveButton()->isEnabled());
+        QVERIFY(!f.quantityOf(0)->isEnabled());
+        f.save();
+        QTest::keyClick(f.screen, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(testing::settle());
+        QCOMPARE(f.posts().size(), 1);
+        if (reloaded.isEmpty()) {
+            QCOMPARE(f.retry()->text(), QStringLiteral("Vérifier à nouveau"));
+            f.serveTransactions("[]");
+            QTest::mouseClick(f.retry(), Qt::LeftButton);
+        }
+        QTRY_COMPARE(f.retry()->text(), QStringLiteral("Renvoyer"));
+        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
+        QTest::mouseClick(f.retry(), Qt::LeftButton);
+        QTRY_COMPARE(f.posts().size(), 2);
+        QCOMPARE(f.posts().at(1).body, f.posts().at(0).body);
+        QVERIFY(!f.keys().at(0).isEmpty());
+        QCOMPARE(f.keys().at(1), f.keys().at(0));
+        f.answerResend(1);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
+        QVERIFY(f.screen->rows().isEmpty());
+        QVERIFY(!f.panel()->isVisible());
+    }
+
+    // A backend that echoed a key replays a resend: "Renvoyer" is offered at once, under the same key,
+    // and the replayed answer closes the purchase as saved.
+    void echoingBackendReplaysTheResend() {
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
+        f.tap(QStringLiteral("Riz brisé"));
+        f.save();
+        f.answerResend(0);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
+        f.loseTheAnswer();
+        QTRY_VERIFY(f.retry()->isVisible());
+        QCOMPARE(f.retry()->text(), QStringLiteral("Renvoyer"));
+        QVERIFY(!f.saveButton()->isEnabled());
+        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
+        QTest::mouseClick(f.retry(), Qt::LeftButton);
+        QTRY_COMPARE(f.posts().size(), 3);
+        QCOMPARE(f.keys().at(2), f.keys().at(1));
+        QVERIFY(f.keys().at(1) != f.keys().at(0));
+        f.answerResend(2);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
+        QVERIFY(f.screen->rows().isEmpty());
+        QVERIFY(f.saveButton()->isEnabled());
+    }
+
+    // A refusal is an answer: the purchase corrected after it is a new one, under a new key.
+    void correctedAfterARefusalIsANewKey() {
+        Fixture f;
+        f.window.server().setRoute("POST", "/api/transactions",
+                                   ScriptedAnswer::json(422, R"({"message":"Stock invalide."})"));
+        f.tap(QStringLiteral("Sucre"));
+        f.save();
+        QTRY_COMPARE(f.posts().size(), 1);
+        QTRY_VERIFY(f.saveButton()->isEnabled() && !f.window.snackBar().isEmpty());
+        QVERIFY(!f.panel()->isVisible());
+        f.retype(f.quantityOf(0), QStringLiteral("2"));
+        f.save();
+        QTRY_COMPARE(f.posts().size(), 2);
+        QVERIFY(!f.keys().at(0).isEmpty() && !f.keys().at(1).isEmpty());
+        QVERIFY(f.keys().at(1) != f.keys().at(0));
+    }
+
+    // The draft of a purchase whose answer was lost knows its key: taken back after the run, it is
+    // looked for, then sent again under that key.
+    void draftOfALostPurchaseKeepsItsKey() {
+        Fixture f;
+        f.reopenAsUser();
+        f.loseTheAnswer();
+        QTRY_VERIFY(f.retry()->isVisible());
+        const QByteArray key = f.keys().at(0);
+        const Json drafted = Json::parse(Fixture::drafted().toStdString());
+        QCOMPARE(QByteArray::fromStdString(drafted["sent"]["id"].get<std::string>()), key);
+
+        f.window.navigator().replaceAll(new QWidget);
+        QTRY_VERIFY(!f.screen);
+        f.reopenAsUser();
+        QTRY_VERIFY(f.window.openDialog());
+        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
+        QTRY_COMPARE(f.retry()->text(), QStringLiteral("Renvoyer"));
+        QVERIFY(f.retry()->isVisible());
+        QVERIFY(!f.saveButton()->isEnabled());
+        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
+        QTest::mouseClick(f.retry(), Qt::LeftButton);
+        QTRY_COMPARE(f.posts().size(), 2);
+        QCOMPARE(f.keys().at(1), key);
+        f.answerResend(1);
+        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
+        QVERIFY(!f.onDisk());
     }
 
     // What is picked and typed comes back when the screen is opened again, until the backend confirms it.

@@ -296,6 +296,53 @@ private slots:
         QCOMPARE(f.window.requestsTo("/api/products/categories").size(), 1);
     }
 
+    // An answer lost: "Enregistrer" stays disabled, and "Renvoyer" sends the same content under the
+    // same key.
+    void lostAnswerIsResentUnderTheSameKey_data() {
+        QTest::addColumn<bool>("category");
+        QTest::newRow("product") << false;
+        QTest::newRow("category") << true;
+    }
+    void lostAnswerIsResentUnderTheSameKey() {
+        QFETCH(bool, category);
+        Fixture f;
+        const QByteArray path = category ? "/api/products/categories" : "/api/products";
+        const char* saveName = category ? "saveCategoryButton" : "saveButton";
+        QWidget* window = &f.window.window();
+        f.window.backend().client().setTimeouts(std::chrono::milliseconds(300),
+                                                std::chrono::milliseconds(300));
+        f.window.server().setRoute("POST", path, ScriptedAnswer::hang());
+        if (category) {
+            auto* screen = new CategoryProductScreen(QStringLiteral("Catégories"));
+            f.window.navigator().push(screen);
+            QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("addCategoryButton")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(field(window, "categoryNameField"));
+            typeInto(window, "categoryNameField", QStringLiteral("Boissons"));
+        } else {
+            typeInto(f.form, "nameField", QStringLiteral("Riz blanc"));
+            typeInto(f.form, "stockField", QStringLiteral("5"));
+            f.pickCategory(0);
+        }
+        press(window, saveName);
+        QTRY_COMPARE(f.window.snackBar(), errors::kUnconfirmed);
+        f.window.backend().client().setTimeouts(std::chrono::milliseconds(5000),
+                                                std::chrono::milliseconds(5000));
+        auto* retry = window->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QTRY_VERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Renvoyer"));
+        QVERIFY(!window->findChild<BusyButton*>(QLatin1String(saveName))->button()->isEnabled());
+        press(window, saveName);
+        QVERIFY(testing::settle());
+        QCOMPARE(f.window.requestsTo(path).size(), 1);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(f.window.requestsTo(path).size(), 2);
+        const QList<RecordedRequest> posts = f.window.requestsTo(path);
+        QCOMPARE(posts.at(1).body, posts.at(0).body);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+    }
+
     void categorySheetKeepsItsTextsAndReturnsTheNewOne() {
         Fixture f;
         f.window.server().setRoute(

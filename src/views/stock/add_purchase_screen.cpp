@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "platform/draft_store.h"
 #include "providers/product_provider.h"
+#include "providers/session.h"
 #include "providers/transaction_provider.h"
 #include "views/components/bar_buttons.h"
 #include "views/components/draft_keeper.h"
@@ -12,15 +13,18 @@
 #include "views/components/list_pages.h"
 #include "views/components/primary_button.h"
 #include "views/components/pull_to_refresh.h"
+#include "views/components/saves_out.h"
 #include "views/components/screen_frame.h"
 #include "views/components/shortcuts.h"
 #include "views/components/snack_bar.h"
 #include "views/components/toggle_switch.h"
+#include "views/components/unsettled_panel.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/stock/ajout_produit_service_screen.h"
 #include "views/stock/product_grid.h"
 #include "views/stock/stock_texts.h"
+#include "views/stock/unsettled_save.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -92,6 +96,14 @@ struct PurchaseDraft {
     QList<Line> lines;
     QString toPay;
     bool paid = true;
+    // The submission of a press whose outcome was not known when the draft was written.
+    struct Sent {
+        QString id;
+        QDateTime pressedAt;
+        std::optional<bool> honoured;
+        ListedAtPress listed;
+    };
+    std::optional<Sent> sent;
 
     [[nodiscard]] QString summary() const {
         QStringList names;
@@ -106,6 +118,50 @@ struct PurchaseDraft {
                QStringLiteral(" - Total : ") + total.toNumberText() + QStringLiteral(" FCFA");
     }
 };
+
+constexpr char kPurchaseForm[] = "purchase";
+
+Json sentJson(const Submission& submission, std::optional<bool> honoured, const ListedAtPress& listed) {
+    Json ids = Json::array();
+    for (const qint64 id : listed.ids) ids.push_back(id);
+    return {{"id", submission.id.toStdString()},
+            {"pressed_at", submission.pressedAt.toUTC().toString(Qt::ISODateWithMs).toStdString()},
+            {"honoured", honoured ? Json(*honoured) : Json(nullptr)},
+            {"listed", listed.known ? std::move(ids) : Json(nullptr)}};
+}
+
+std::optional<PurchaseDraft::Sent> readSent(json::Element value) {
+    const json::ObjectReader reader(value);
+    PurchaseDraft::Sent sent;
+    sent.id = reader.text("id").value_or(QString());
+    sent.pressedAt = QDateTime::fromString(reader.text("pressed_at").value_or(QString()), Qt::ISODateWithMs);
+    if (sent.id.isEmpty() || !sent.pressedAt.isValid()) return std::nullopt;
+    if (const auto honoured = reader.find("honoured"); honoured && honoured->is_bool())
+        sent.honoured = bool(*honoured);
+    if (const auto listed = reader.find("listed"); listed && listed->is_array()) {
+        sent.listed.known = true;
+        for (json::Element id : json::ObjectReader::asArray(*listed, "listed"))
+            if (id.is_int64()) sent.listed.ids.insert(int64_t(id));
+    }
+    return sent;
+}
+
+// What the request sends, as bytes that differ whenever the purchase would.
+QByteArray contentOf(const SentPurchase& sent) {
+    Json lines = Json::array();
+    for (const PurchaseLine& line : sent.lines) {
+        const auto* whole = std::get_if<qint64>(&line.quantity);
+        lines.push_back({line.productId,
+                         whole ? Json(*whole)
+                               : Json(numbers::formatDouble(std::get<double>(line.quantity)).toStdString()),
+                         numbers::formatDouble(line.unitPrice).toStdString()});
+    }
+    const Json content = {{"lines", std::move(lines)},
+                          {"total", sent.total.cents},
+                          {"paid", sent.paid.cents},
+                          {"discount", sent.discount.cents}};
+    return QByteArray::fromStdString(content.dump());
+}
 
 std::optional<PurchaseDraft> readPurchaseDraft(const QByteArray& bytes) {
     simdjson::dom::parser parser;
@@ -135,6 +191,7 @@ std::optional<PurchaseDraft> readPurchaseDraft(const QByteArray& bytes) {
             }
         }
         if (draft.lines.isEmpty()) return std::nullopt;
+        if (const auto sent = reader.find("sent"); sent && sent->is_object()) draft.sent = readSent(*sent);
         return draft;
     } catch (const json::ReadError&) {
         return std::nullopt;
@@ -160,7 +217,11 @@ AddPurchaseScreen::~AddPurchaseScreen() {
 AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AddPurchaseScreen"));
     _draft = new DraftKeeper(
-        QStringLiteral("purchase"), [this] { return _draftJson(); }, this);
+        QLatin1String(kPurchaseForm), [this] { return _draftJson(); }, this);
+    _unsettled = new UnsettledSave(
+        {QStringLiteral("la liste des achats"), QStringLiteral("Un achat identique")}, this);
+    connect(_unsettled, &UnsettledSave::resendPressed, this, [this] { savePurchase(true); });
+    connect(_unsettled, &UnsettledSave::lookPressed, this, [this] { _settleLost(true); });
     _buildTopBar();
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     _split = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -181,6 +242,8 @@ AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
         this, [this] { return !_rows.isEmpty(); },
         QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"), _draft);
     connect(&productProvider(), &Notifier::changed, this, &AddPurchaseScreen::_redrawGrid);
+    // Asked for now: a lost answer is looked for against the purchases as they stood at the press.
+    transactionProvider();
     _redrawGrid();
     _redrawSelection();
 }
@@ -301,6 +364,9 @@ QWidget* AddPurchaseScreen::_buildSelectionPanel() {
     totals->setColumnStretch(1, 1);
     column->addLayout(totals);
 
+    _unsettledPanel = new UnsettledPanel;
+    column->addWidget(_unsettledPanel);
+    _unsettled->setPanel(_unsettledPanel);
     _saveButton =
         new BusyButton(new PrimaryButton(materialIcon(QStringLiteral("shopping_bag"), constants::kWhite),
                                          QStringLiteral("Enregistrer l'Achat"), 17, 600));
@@ -343,12 +409,15 @@ std::optional<QByteArray> AddPurchaseScreen::_draftJson() const {
         line["price_text"] = row.priceField ? row.priceField->text().toStdString() : std::string();
         rows.push_back(std::move(line));
     }
-    const Json draft = {
-        {"version", DraftStore::kVersion},
-        {"saved_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
-        {"rows", std::move(rows)},
-        {"to_pay", _toPayField->text().toStdString()},
-        {"paid", _paidSwitch->isChecked()}};
+    Json draft = {{"version", DraftStore::kVersion},
+                  {"saved_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+                  {"rows", std::move(rows)},
+                  {"to_pay", _toPayField->text().toStdString()},
+                  {"paid", _paidSwitch->isChecked()}};
+    // Only while the form still holds what was sent under that id.
+    const std::optional<Submission>& sent = _unsettled->submission();
+    if (sent && sent->digest == submission::digestOf(contentOf(_asSent())))
+        draft["sent"] = sentJson(*sent, _unsettled->honouredAtPress(), _sent.listed);
     return QByteArray::fromStdString(draft.dump());
 }
 
@@ -369,6 +438,16 @@ void AddPurchaseScreen::_restoreDraft(const QByteArray& bytes) {
     _paidSwitch->setChecked(draft->paid);
     _redrawSelection();
     _draft->start();
+    if (draft->sent) {
+        // Sent before the run ended, outcome unknown: the form stays as sent until it is settled.
+        _sent = _asSent();
+        _sent.pressedAt = draft->sent->pressedAt;
+        _sent.listed = draft->sent->listed;
+        _unsettled->resume({draft->sent->id, submission::digestOf(contentOf(_sent)), draft->sent->pressedAt},
+                           draft->sent->honoured);
+        _setSaving(true);
+        QTimer::singleShot(0, this, [this] { _settleLost(true); });
+    }
     // Checked now, or when the products arrive; rows of products gone then leave the draft too.
     _restoredRowsToCheck = true;
     if (productProvider().state().hasData()) _checkRestoredRows();
@@ -605,6 +684,7 @@ void AddPurchaseScreen::_redrawSelection() {
 void AddPurchaseScreen::_setSaving(bool saving) {
     _isSaving = saving;
     _saveButton->setBusy(saving);
+    _saveButton->setEnabled(true);
     // Frozen until the answer, so that nothing typed meanwhile is wiped by the reset.
     _rowsArea->setEnabled(!saving);
     _toPayField->setEnabled(!saving);
@@ -658,8 +738,19 @@ QString AddPurchaseScreen::_invalidField(QWidget** field) const {
     return {};
 }
 
-QCoro::Task<> AddPurchaseScreen::savePurchase() {
-    if (_isSaving) co_return;
+SentPurchase AddPurchaseScreen::_asSent() const {
+    SentPurchase sent;
+    for (const Row& row : _rows) sent.lines.append({row.id, row.quantity, row.unitPrice});
+    sent.total = _purchaseTotal;
+    const Money toPay = Money::fromTyped(_toPayField->text()).value_or(Money{});
+    sent.discount = std::max(sent.total - toPay, Money{});
+    // The switch decides, whatever was typed or recomputed before.
+    sent.paid = _paidSwitch->isChecked() ? toPay : Money{};
+    return sent;
+}
+
+QCoro::Task<> AddPurchaseScreen::savePurchase(bool resend) {
+    if (_isSaving && !(resend && _unsettled->state() == UnsettledSave::State::Resend)) co_return;
     if (_rows.isEmpty()) {
         showError(this, QStringLiteral("Veuillez ajouter des produits à l'achat."));
         co_return;
@@ -670,34 +761,72 @@ QCoro::Task<> AddPurchaseScreen::savePurchase() {
         if (invalid) invalid->setFocus(Qt::OtherFocusReason);
         co_return;
     }
-    const Money total = _purchaseTotal;
-    const Money toPay = Money::fromTyped(_toPayField->text()).value_or(Money{});
-    const Money discount = std::max(total - toPay, Money{});
-    // The switch decides, whatever was typed or recomputed before.
-    const Money paid = _paidSwitch->isChecked() ? toPay : Money{};
-    QList<PurchaseLine> lines;
-    for (const Row& row : _rows) lines.append({row.id, row.quantity, row.unitPrice});
+    SentPurchase sent = _asSent();
+    bool fresh = false;
+    const Submission& submission = _unsettled->press(contentOf(sent), &fresh);
+    const QString submissionId = submission.id;
+    if (fresh) {
+        // The list of the first press: a resend's list may already hold this purchase.
+        const auto& listed = transactionProvider().state();
+        sent.pressedAt = submission.pressedAt;
+        sent.listed =
+            listed.hasData() ? sent_stock::purchasesAtPress(listed.data(), sent.pressedAt) : ListedAtPress{};
+        _sent = std::move(sent);
+    }
 
     QPointer<AddPurchaseScreen> self(this);
     const QPointer<QWidget> window = this->window();
     const std::optional<DraftStore> draftStore = _draft->store();
     const QString draftForm = _draft->form();
-    const double totalAmount = total.toDouble();
-    const double paidAmount = paid.toDouble();
-    const double discountAmount = discount.toDouble();
     _setSaving(true);
-    auto response =
-        co_await transactionProvider().savePurchase(lines, totalAmount, paidAmount, discountAmount);
-    if (response.error) {
-        if (window) showError(window, *response.error);
-        if (self) _setSaving(false);
-        co_return;
-    }
-    if (window) showSuccess(window, response.message.value_or(QStringLiteral("Achat enregistré.")));
+    _unsettled->showSending();
+    // On disk before it goes: a run that ends meanwhile leaves a draft that knows it was sent.
+    _draft->changed();
+    _draft->writeNow();
+    SavesOut::instance().begin(draftForm);
+    auto response = co_await transactionProvider().savePurchase(
+        _sent.lines, _sent.total.toDouble(), _sent.paid.toDouble(), _sent.discount.toDouble(), submissionId);
+    SavesOut::instance().end(draftForm);
+    if (window && response.error) showError(window, *response.error);
+    if (window && !response.error)
+        showSuccess(window, response.message.value_or(QStringLiteral("Achat enregistré.")));
     if (!self) {
-        if (draftStore) draftStore->remove(draftForm);
+        // A lost answer leaves the draft, which knows its id.
+        if (!response.error && draftStore) draftStore->remove(draftForm);
         co_return;
     }
+    const UnsettledSave::Outcome outcome = _unsettled->answered(response.error);
+    if (outcome == UnsettledSave::Outcome::Saved) {
+        _confirmed();
+    } else if (outcome == UnsettledSave::Outcome::Lost) {
+        co_await _settleLost(false);
+    } else if (_unsettled->state() == UnsettledSave::State::None) {
+        _setSaving(false);
+        _draft->changed();
+    } else {
+        _saveButton->setBusy(false);
+        _saveButton->setEnabled(false);
+    }
+}
+
+QCoro::Task<> AddPurchaseScreen::_settleLost(bool reload) {
+    _saveButton->setBusy(false);
+    _saveButton->setEnabled(false);
+    QPointer<AddPurchaseScreen> self(this);
+    const bool recorded = co_await _unsettled->settleLost(
+        reload, [] { return transactionProvider().reloadWhole(); },
+        [this]() -> std::optional<int> {
+            const auto& list = transactionProvider().state();
+            if (!list.hasData()) return std::nullopt;
+            return sent_stock::matches(_sent, list.data(), session::backendClockOffsetMs());
+        },
+        _sent.listed);
+    if (!self || !recorded) co_return;
+    showSuccess(window(), QStringLiteral("Achat déjà enregistré"));
+    _confirmed();
+}
+
+void AddPurchaseScreen::_confirmed() {
     _setSaving(false);
     _reset();
     _draft->discard();

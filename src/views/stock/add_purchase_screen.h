@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "models/product.h"
+#include "views/stock/sent_stock.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -25,6 +26,8 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ToggleSwitch;
+class UnsettledPanel;
+class UnsettledSave;
 
 // Records a purchase of stock: products picked from the grid (search in the top bar), a quantity
 // (fractions and decimal commas allowed) and a unit price for each, the amount to pay and whether it
@@ -84,7 +87,14 @@ private:
     [[nodiscard]] Row* _row(qint64 id);
     // The message naming the first field that does not read; empty when all do.
     [[nodiscard]] QString _invalidField(QWidget** field) const;
-    QCoro::Task<> savePurchase();
+    // `resend`: the panel's "Renvoyer", the form frozen as it was sent.
+    QCoro::Task<> savePurchase(bool resend = false);
+    // After a lost answer: a resend the backend replays, or a look in the purchases (`reload`: read
+    // again first).
+    QCoro::Task<> _settleLost(bool reload);
+    // The purchase the form holds, as the request sends it.
+    [[nodiscard]] SentPurchase _asSent() const;
+    void _confirmed();
     [[nodiscard]] std::optional<QByteArray> _draftJson() const;
     void _restoreDraft(const QByteArray& bytes);
     void _checkRestoredRows();
@@ -98,6 +108,9 @@ private:
     // Rows brought back from a draft, checked against the products once they are known.
     bool _restoredRowsToCheck = false;
     DraftKeeper* _draft = nullptr;
+    UnsettledSave* _unsettled = nullptr;
+    // The last purchase sent, with the list as it stood at its first press.
+    SentPurchase _sent;
 
     QLabel* _title = nullptr;
     QLineEdit* _search = nullptr;
@@ -119,5 +132,6 @@ private:
     QLineEdit* _totalField = nullptr;
     QLineEdit* _toPayField = nullptr;
     ToggleSwitch* _paidSwitch = nullptr;
+    UnsettledPanel* _unsettledPanel = nullptr;
     BusyButton* _saveButton = nullptr;
 };

@@ -8,12 +8,15 @@
 #include "views/components/icons.h"
 #include "views/components/leave_guard.h"
 #include "views/components/primary_button.h"
+#include "views/components/saves_out.h"
 #include "views/components/screen_frame.h"
 #include "views/components/snack_bar.h"
+#include "views/components/unsettled_panel.h"
 #include "views/components/wheel_guard.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/stock/category_product_screen.h"
+#include "views/stock/unsettled_save.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -150,6 +153,16 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     column->addWidget(_category);
     screen_frame::addGap(column, 28);
 
+    // Asked for now: a lost answer is looked for against the products as they stood at the press.
+    productProvider();
+    _unsettled = new UnsettledSave(
+        {QStringLiteral("la liste des produits"), QStringLiteral("Un produit du même nom")}, this);
+    connect(_unsettled, &UnsettledSave::resendPressed, this, [this] { addProductInDataBase(true); });
+    connect(_unsettled, &UnsettledSave::lookPressed, this, [this] { _settleLost(true); });
+    _unsettledPanel = new UnsettledPanel;
+    column->addWidget(_unsettledPanel);
+    _unsettled->setPanel(_unsettledPanel);
+    screen_frame::addGap(column, 12);
     _saveButton = new BusyButton(new PrimaryButton(QStringLiteral("Enregistrer"), 18, 600));
     _saveButton->setObjectName(QStringLiteral("saveButton"));
     connect(_saveButton, &BusyButton::clicked, this, [this] {
@@ -266,6 +279,7 @@ bool AjoutProduitServiceScreen::_validate() {
 void AjoutProduitServiceScreen::_setSaving(bool saving) {
     _isSaving = saving;
     _saveButton->setBusy(saving);
+    _saveButton->setEnabled(true);
     // Frozen while the request runs, so that nothing typed meanwhile is lost to the reset.
     for (QWidget* input :
          std::initializer_list<QWidget*>{_kind, _name, _description, _price, _stock, _category})
@@ -299,7 +313,8 @@ QCoro::Task<> AjoutProduitServiceScreen::_selectCategory() {
     _category->setError({});
 }
 
-QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
+QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase(bool resend) {
+    if (resend && _unsettled->state() != UnsettledSave::State::Resend) co_return;
     QPointer<AjoutProduitServiceScreen> self(this);
     const QPointer<QWidget> window = this->window();
     const double price = typedOrZero(_price->text()).value_or(0.0);
@@ -307,21 +322,65 @@ QCoro::Task<> AjoutProduitServiceScreen::addProductInDataBase() {
     const double stock = _typeCode == u"service" ? 0.0 : numbers::parseTyped(_stock->text()).value_or(0.0);
     const QString name = _name->text().trimmed();
     const QString description = _description->toPlainText().trimmed();
+    const Json content = {{"category_id", _categoryId},
+                          {"name", name.toStdString()},
+                          {"description", description.toStdString()},
+                          {"type", _typeCode.toStdString()},
+                          {"price", numbers::formatDouble(price).toStdString()},
+                          {"stock", numbers::formatDouble(stock).toStdString()}};
+    bool fresh = false;
+    const QString submissionId = _unsettled->press(QByteArray::fromStdString(content.dump()), &fresh).id;
+    if (fresh) {
+        const auto& listed = productProvider().state();
+        _sent = {name, _categoryId, _typeCode,
+                 listed.hasData() ? sent_stock::productsAtPress(listed.data()) : ListedAtPress{}};
+    }
     const std::optional<DraftStore> draftStore = _draft->store();
     const QString draftForm = _draft->form();
     _setSaving(true);
-    auto response =
-        co_await productProvider().saveProduct(_categoryId, name, description, _typeCode, price, stock);
-    if (response.error) {
-        if (window) showError(window, *response.error);
-        if (self) _setSaving(false);
-        co_return;
-    }
-    if (window) showSuccess(window, response.message.value_or(QStringLiteral("Produit enregistré.")));
+    _unsettled->showSending();
+    SavesOut::instance().begin(draftForm);
+    auto response = co_await productProvider().saveProduct(_categoryId, name, description, _typeCode, price,
+                                                           stock, submissionId);
+    SavesOut::instance().end(draftForm);
+    if (window && response.error) showError(window, *response.error);
+    if (window && !response.error)
+        showSuccess(window, response.message.value_or(QStringLiteral("Produit enregistré.")));
     if (!self) {
-        if (draftStore) draftStore->remove(draftForm);
+        if (!response.error && draftStore) draftStore->remove(draftForm);
         co_return;
     }
+    const UnsettledSave::Outcome outcome = _unsettled->answered(response.error);
+    if (outcome == UnsettledSave::Outcome::Saved) {
+        _confirmed();
+    } else if (outcome == UnsettledSave::Outcome::Lost) {
+        co_await _settleLost(false);
+    } else if (_unsettled->state() == UnsettledSave::State::None) {
+        _setSaving(false);
+    } else {
+        _saveButton->setBusy(false);
+        _saveButton->setEnabled(false);
+    }
+}
+
+QCoro::Task<> AjoutProduitServiceScreen::_settleLost(bool reload) {
+    _saveButton->setBusy(false);
+    _saveButton->setEnabled(false);
+    QPointer<AjoutProduitServiceScreen> self(this);
+    const bool recorded = co_await _unsettled->settleLost(
+        reload, [] { return productProvider().reloadWhole(); },
+        [this]() -> std::optional<int> {
+            const auto& list = productProvider().state();
+            if (!list.hasData()) return std::nullopt;
+            return sent_stock::matches(_sent, list.data());
+        },
+        _sent.listed);
+    if (!self || !recorded) co_return;
+    showSuccess(window(), QStringLiteral("Produit déjà enregistré"));
+    _confirmed();
+}
+
+void AjoutProduitServiceScreen::_confirmed() {
     _setSaving(false);
     _reset();
     _draft->discard();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/product_categorie.h"
+#include "views/stock/sent_stock.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -14,6 +15,8 @@ class FormField;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class UnsettledPanel;
+class UnsettledSave;
 
 // Creates one product (kept in stock) or service of the restaurant; the category is picked on the
 // category screen. After a success the form empties for the next entry and the product list reloads.
@@ -33,7 +36,11 @@ private:
     void _setSaving(bool saving);
     void _reset();
     QCoro::Task<> _selectCategory();
-    QCoro::Task<> addProductInDataBase();
+    // `resend`: the panel's "Renvoyer", the form frozen as it was sent.
+    QCoro::Task<> addProductInDataBase(bool resend = false);
+    // After a lost answer: a resend the backend replays, or a look in the products.
+    QCoro::Task<> _settleLost(bool reload);
+    void _confirmed();
     [[nodiscard]] bool _isEmpty() const;
     [[nodiscard]] std::optional<QByteArray> _draftJson() const;
     QCoro::Task<> _offerDraft();
@@ -45,6 +52,8 @@ private:
     bool _focusGiven = false;
     bool _offered = false;
     DraftKeeper* _draft = nullptr;
+    UnsettledSave* _unsettled = nullptr;
+    SentProduct _sent;
 
     QComboBox* _kind = nullptr;
     QLabel* _nameLabel = nullptr;
@@ -54,5 +63,6 @@ private:
     QWidget* _stockBox = nullptr;
     FormField* _stock = nullptr;
     FormField* _category = nullptr;
+    UnsettledPanel* _unsettledPanel = nullptr;
     BusyButton* _saveButton = nullptr;
 };

@@ -10,11 +10,14 @@
 #include "views/components/list_pages.h"
 #include "views/components/primary_button.h"
 #include "views/components/pull_to_refresh.h"
+#include "views/components/saves_out.h"
 #include "views/components/screen_frame.h"
 #include "views/components/snack_bar.h"
+#include "views/components/unsettled_panel.h"
 #include "views/constants.h"
 #include "views/navigator.h"
 #include "views/routes.h"
+#include "views/stock/unsettled_save.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,6 +162,10 @@ CategoryProductScreen::CategoryProductScreen(QString title, QWidget* parent)
     _pages->setMaximumWidth(760);
     layout->addLayout(body, 1);
 
+    _unsettled = new UnsettledSave(
+        {QStringLiteral("la liste des catégories"), QStringLiteral("Une catégorie du même nom")}, this);
+    connect(_unsettled, &UnsettledSave::resendPressed, this, [this] { addCategory(true); });
+    connect(_unsettled, &UnsettledSave::lookPressed, this, [this] { _settleLost(true); });
     connect(&productCategoryProvider(), &Notifier::changed, this, &CategoryProductScreen::_redraw);
     _redraw();
     setFocusProxy(_list);
@@ -190,7 +197,10 @@ void CategoryProductScreen::_pick(const QModelIndex& index) {
 
 void CategoryProductScreen::_setSaving(bool saving) {
     _isSaving = saving;
-    if (_sheetButton) _sheetButton->setBusy(saving);
+    if (_sheetButton) {
+        _sheetButton->setBusy(saving && _unsettled->state() == UnsettledSave::State::None);
+        _sheetButton->setEnabled(!saving);
+    }
     if (_sheet) {
         for (QWidget* input : _sheet->findChildren<QLineEdit*>()) input->setEnabled(!saving);
         for (QWidget* input : _sheet->findChildren<QPlainTextEdit*>()) input->setEnabled(!saving);
@@ -234,7 +244,10 @@ QCoro::Task<> CategoryProductScreen::_openBottomSheet() {
     auto* button = new BusyButton(new PrimaryButton(QStringLiteral("Enregistrer"), 16, 600));
     button->setObjectName(QStringLiteral("saveCategoryButton"));
     connect(button, &BusyButton::clicked, this, [this] { addCategory(); });
+    auto* panel = new UnsettledPanel;
+    column->addWidget(panel);
     column->addWidget(button);
+    _unsettled->setPanel(panel);
     _sheet = sheet;
     _sheetName = name;
     _sheetButton = button;
@@ -243,8 +256,8 @@ QCoro::Task<> CategoryProductScreen::_openBottomSheet() {
     co_await showModalBottomSheet(this, sheet);
 }
 
-QCoro::Task<> CategoryProductScreen::addCategory() {
-    if (_isSaving) co_return;
+QCoro::Task<> CategoryProductScreen::addCategory(bool resend) {
+    if (_isSaving && !(resend && _unsettled->state() == UnsettledSave::State::Resend)) co_return;
     // A name of blanks only would be sent empty: refused like an empty one.
     const bool valid = !_nameText.trimmed().isEmpty();
     if (_sheetName)
@@ -254,15 +267,51 @@ QCoro::Task<> CategoryProductScreen::addCategory() {
     const QPointer<QWidget> window = this->window();
     const QString name = _nameText.trimmed();
     const QString description = _descriptionText.trimmed();
-    _setSaving(true);
-    auto response = co_await productCategoryProvider().saveCategory(name, description);
-    if (response.error) {
-        if (window) showError(window, *response.error);
-        if (self) _setSaving(false);
-        co_return;
+    bool fresh = false;
+    const QString submissionId = _unsettled->press((name + QChar(0) + description).toUtf8(), &fresh).id;
+    if (fresh) {
+        const auto& listed = productCategoryProvider().state();
+        _sent = {name, listed.hasData() ? sent_stock::categoriesAtPress(listed.data()) : ListedAtPress{}};
     }
-    if (window) showSuccess(window, response.message.value_or(QStringLiteral("Catégorie enregistrée.")));
+    _unsettled->showSending();
+    _setSaving(true);
+    SavesOut::instance().begin(QStringLiteral("category"));
+    auto response = co_await productCategoryProvider().saveCategory(name, description, submissionId);
+    SavesOut::instance().end(QStringLiteral("category"));
+    if (window && response.error) showError(window, *response.error);
+    if (window && !response.error)
+        showSuccess(window, response.message.value_or(QStringLiteral("Catégorie enregistrée.")));
     if (!self) co_return;
+    const UnsettledSave::Outcome outcome = _unsettled->answered(response.error);
+    if (outcome == UnsettledSave::Outcome::Lost) co_await _settleLost(false);
+    if (!self) co_return;
+    if (outcome == UnsettledSave::Outcome::Saved)
+        _confirmed();
+    else
+        _setSaving(_unsettled->state() != UnsettledSave::State::None);
+}
+
+QCoro::Task<> CategoryProductScreen::_settleLost(bool reload) {
+    QPointer<CategoryProductScreen> self(this);
+    _setSaving(true);
+    const bool recorded = co_await _unsettled->settleLost(
+        reload, [] { return productCategoryProvider().reloadWhole(); },
+        [this]() -> std::optional<int> {
+            const auto& list = productCategoryProvider().state();
+            if (!list.hasData()) return std::nullopt;
+            return sent_stock::matches(_sent, list.data());
+        },
+        _sent.listed);
+    if (!self) co_return;
+    if (recorded) {
+        showSuccess(window(), QStringLiteral("Catégorie déjà enregistrée"));
+        _confirmed();
+    } else {
+        _setSaving(true);
+    }
+}
+
+void CategoryProductScreen::_confirmed() {
     _setSaving(false);
     _nameText.clear();
     _descriptionText.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/product_categorie.h"
+#include "views/stock/sent_stock.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -15,6 +16,7 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class UnsettledSave;
 
 // The category holder's list, as it is.
 class CategoryListModel : public QAbstractListModel {
@@ -53,7 +55,11 @@ private:
     void _pick(const QModelIndex& index);
     void _setSaving(bool saving);
     QCoro::Task<> _openBottomSheet();
-    QCoro::Task<> addCategory();
+    // `resend`: the panel's "Renvoyer", the sheet frozen as it was sent.
+    QCoro::Task<> addCategory(bool resend = false);
+    // After a lost answer: a resend the backend replays, or a look in the categories.
+    QCoro::Task<> _settleLost(bool reload);
+    void _confirmed();
     QCoro::Task<> _reconnect();
 
     QString _title;
@@ -62,6 +68,8 @@ private:
     QString _descriptionText;
     bool _isSaving = false;
     bool _picked = false;
+    UnsettledSave* _unsettled = nullptr;
+    SentCategory _sent;
 
     QStackedWidget* _pages = nullptr;
     QWidget* _loadingPage = nullptr;
