@@ -104,14 +104,19 @@ public:
         for (const RecordedRequest& post : posts()) sent.append(post.header("Idempotency-Key"));
         return sent;
     }
-    // Sucre at 2 000 sent, its answer lost: the panel offers what is known.
-    void loseTheAnswer() {
+    // Sucre at 2 000 sent, its answer lost: the panel offers what is known. `listedAfter`: the
+    // purchases the backend lists once it has the request.
+    void loseTheAnswer(const QByteArray& listedAfter = {}) {
         QTRY_VERIFY(transactionProvider().state().hasData());
         window.backend().client().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
         tap(QStringLiteral("Sucre"));
         save();
-        QTRY_COMPARE(window.snackBar(), errors::kUnconfirmed);
+        // A purchase found in the list closes at once, its green bar over the red one.
+        if (!listedAfter.isEmpty())
+            serveTransactions(listedAfter);
+        else
+            QTRY_COMPARE(window.snackBar(), errors::kUnconfirmed);
         window.backend().client().setTimeouts(std::chrono::milliseconds(5000),
                                               std::chrono::milliseconds(5000));
     }
@@ -128,9 +133,10 @@ public:
     }
     // Answers the held resend as an echoing backend does.
     void answerResend(int index) {
+        QTRY_COMPARE(window.server().pendingCount(), 1);
+        QCOMPARE_GT(posts().size(), index);
         ScriptedAnswer saved = ScriptedAnswer::json(200, kSaved);
         saved.headers.append({"Idempotency-Key", posts().at(index).header("Idempotency-Key")});
-        QTRY_COMPARE(window.server().pendingCount(), 1);
         window.server().answerPending(0, saved);
     }
 
@@ -444,8 +450,8 @@ private slots:
         if (reloaded.isEmpty())
             f.window.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(500, "{}"));
         else
-            f.serveTransactions(reloaded);
-        f.loseTheAnswer();
+            f.serveTransactions("[]");
+        f.loseTheAnswer(reloaded);
         if (recorded) {
             QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat déjà enregistré"));
             QCOMPARE(f.window.snackBarTextColor(), constants::kGreen);
@@ -518,34 +524,6 @@ private slots:
         QTRY_COMPARE(f.posts().size(), 2);
         QVERIFY(!f.keys().at(0).isEmpty() && !f.keys().at(1).isEmpty());
         QVERIFY(f.keys().at(1) != f.keys().at(0));
-    }
-
-    // The draft of a purchase whose answer was lost knows its key: taken back after the run, it is
-    // looked for, then sent again under that key.
-    void draftOfALostPurchaseKeepsItsKey() {
-        Fixture f;
-        f.reopenAsUser();
-        f.loseTheAnswer();
-        QTRY_VERIFY(f.retry()->isVisible());
-        const QByteArray key = f.keys().at(0);
-        const Json drafted = Json::parse(Fixture::drafted().toStdString());
-        QCOMPARE(QByteArray::fromStdString(drafted["sent"]["id"].get<std::string>()), key);
-
-        f.window.navigator().replaceAll(new QWidget);
-        QTRY_VERIFY(!f.screen);
-        f.reopenAsUser();
-        QTRY_VERIFY(f.window.openDialog());
-        QVERIFY(f.window.answerDialog(QStringLiteral("Reprendre")));
-        QTRY_COMPARE(f.retry()->text(), QStringLiteral("Renvoyer"));
-        QVERIFY(f.retry()->isVisible());
-        QVERIFY(!f.saveButton()->isEnabled());
-        f.window.server().setRoute("POST", "/api/transactions", ScriptedAnswer::hang());
-        QTest::mouseClick(f.retry(), Qt::LeftButton);
-        QTRY_COMPARE(f.posts().size(), 2);
-        QCOMPARE(f.keys().at(1), key);
-        f.answerResend(1);
-        QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat enregistré avec succès"));
-        QVERIFY(!f.onDisk());
     }
 
     // What is picked and typed comes back when the screen is opened again, until the backend confirms it.

@@ -298,6 +298,11 @@ private slots:
 
     // An answer lost: "Enregistrer" stays disabled, and "Renvoyer" sends the same content under the
     // same key.
+    static QPushButton* visibleRetry(const QWidget* window) {
+        for (QPushButton* button : window->findChildren<QPushButton*>(QStringLiteral("retryButton")))
+            if (button->isVisible()) return button;
+        return nullptr;
+    }
     void lostAnswerIsResentUnderTheSameKey_data() {
         QTest::addColumn<bool>("category");
         QTest::newRow("product") << false;
@@ -328,8 +333,9 @@ private slots:
         QTRY_COMPARE(f.window.snackBar(), errors::kUnconfirmed);
         f.window.backend().client().setTimeouts(std::chrono::milliseconds(5000),
                                                 std::chrono::milliseconds(5000));
-        auto* retry = window->findChild<QPushButton*>(QStringLiteral("retryButton"));
-        QTRY_VERIFY(retry && retry->isVisible());
+        // The sheet's own panel: the screen under it has one too.
+        QPushButton* retry = nullptr;
+        QTRY_VERIFY((retry = visibleRetry(window)) != nullptr);
         QCOMPARE(retry->text(), QStringLiteral("Renvoyer"));
         QVERIFY(!window->findChild<BusyButton*>(QLatin1String(saveName))->button()->isEnabled());
         press(window, saveName);

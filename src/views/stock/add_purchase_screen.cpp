@@ -243,7 +243,7 @@ AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
         QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"), _draft);
     connect(&productProvider(), &Notifier::changed, this, &AddPurchaseScreen::_redrawGrid);
     // Asked for now: a lost answer is looked for against the purchases as they stood at the press.
-    transactionProvider();
+    (void)transactionProvider();
     _redrawGrid();
     _redrawSelection();
 }

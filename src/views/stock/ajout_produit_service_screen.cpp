@@ -154,7 +154,7 @@ AjoutProduitServiceScreen::AjoutProduitServiceScreen(QWidget* parent) : QWidget(
     screen_frame::addGap(column, 28);
 
     // Asked for now: a lost answer is looked for against the products as they stood at the press.
-    productProvider();
+    (void)productProvider();
     _unsettled = new UnsettledSave(
         {QStringLiteral("la liste des produits"), QStringLiteral("Un produit du même nom")}, this);
     connect(_unsettled, &UnsettledSave::resendPressed, this, [this] { addProductInDataBase(true); });
