@@ -2,6 +2,7 @@
 
 #include "models/error_texts.h"
 #include "providers/provider_container.h"
+#include "providers/session.h"
 #include "services/product/product_category_service.h"
 
 #include <QPointer>
@@ -19,7 +20,13 @@ QCoro::Task<ApiResponse<ProductCategorie>> ProdutCategoryNotifier::saveCategory(
     auto response = co_await product_category_service::addProductCategory(
         std::move(name), std::move(description), std::move(submissionId));
     if (self && !response.error) getAllCategories();
-    if (self && errors::isUnconfirmed(response.error)) co_await reloadWhole();
+    // Where the backend honours ids the form resends at once; otherwise it looks in this list.
+    if (self && errors::isUnconfirmed(response.error)) {
+        if (session::backendHonoursKeys().value_or(false))
+            reloadWhole();
+        else
+            co_await reloadWhole();
+    }
     co_return response;
 }
 

@@ -3,6 +3,7 @@
 #include "models/error_texts.h"
 #include "providers/product_provider.h"
 #include "providers/provider_container.h"
+#include "providers/session.h"
 #include "services/transaction/transaction_service.h"
 
 #include <QPointer>
@@ -30,7 +31,11 @@ QCoro::Task<ApiResponse<Transaction>> TransactionNotifier::savePurchase(QList<Pu
         getAllTransactions();
         co_return response;
     }
-    co_await reloadWhole();
+    // Where the backend honours ids the form resends at once; otherwise it looks in this list.
+    if (session::backendHonoursKeys().value_or(false))
+        reloadWhole();
+    else
+        co_await reloadWhole();
     co_return response;
 }
 
