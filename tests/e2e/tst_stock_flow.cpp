@@ -1,6 +1,7 @@
 // Purchases, products and categories, and the day's transactions, against the reference backend.
 #include "../devserver/devserver_process.h"
 #include "e2e/signed_in_window.h"
+#include "models/error_texts.h"
 #include "platform/memory_secret_store.h"
 #include "platform/settings_preferences.h"
 #include "providers/order_provider.h"
@@ -113,6 +114,52 @@ private slots:
         }
         QVERIFY(found);
         QVERIFY(transactions->findChild<QLabel*>(QStringLiteral("purchasesTotal"))->text().startsWith(u"- "));
+    }
+
+    // The backend records a purchase and its answer never arrives (the connection closes, twice:
+    // Qt sends a request once more by itself when its connection closes before any answer).
+    // "Renvoyer", pressed twice, sends the same submission id once more: the backend replays its
+    // first answer, so the stock is raised once.
+    void lostPurchaseAnswerRaisesTheStockOnce() {
+        QTemporaryDir dir;
+        DevServerProcess lossy;
+        QVERIFY(
+            lossy.start(dir.filePath(QStringLiteral("lossy.sqlite")),
+                        {QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--keep-answers"),
+                         QStringLiteral("1"), QStringLiteral("--lose-answers"), QStringLiteral("2")}));
+        SignedIn app(lossy.baseUrl());
+        QVERIFY(app.ready());
+        auto* purchase = new AddPurchaseScreen;
+        app.navigator->push(purchase);
+        auto* grid = purchase->findChild<ProductGridView*>(QStringLiteral("productGrid"));
+        QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() > 0, 15000);
+        const auto buy = [&](const QString& start, const QString& rest) {
+            grid->setFocus();
+            QTest::keyClicks(grid, start);
+            QTest::keyClicks(QApplication::focusWidget(), rest);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        };
+        // The first purchase is answered: the client learns that ids are honoured.
+        buy(QStringLiteral("P"), QStringLiteral("oulet"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.snackBar(), QStringLiteral("Achat enregistré avec succès"), 15000);
+        QCOMPARE(app.client().honoursKeys(), std::optional<bool>(true));
+        QTRY_VERIFY_WITH_TIMEOUT(app.product(QStringLiteral("Oignons")), 15000);
+        const double stockBefore = app.product(QStringLiteral("Oignons"))->stock.toDouble();
+
+        buy(QStringLiteral("O"), QStringLiteral("ignons"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.snackBar(), errors::kUnconfirmed, 15000);
+        QPushButton* retry = nullptr;
+        QTRY_VERIFY((retry = purchase->findChild<QPushButton*>(QStringLiteral("retryButton"))) &&
+                    retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Renvoyer"));
+        QVERIFY(!purchase->findChild<BusyButton*>(QStringLiteral("saveButton"))->button()->isEnabled());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(app.snackBar(), QStringLiteral("Achat enregistré avec succès"), 15000);
+        QTRY_VERIFY(purchase->rows().isEmpty());
+        waitFor(productProvider().getAllProducts(), 15000);
+        QCOMPARE(app.product(QStringLiteral("Oignons"))->stock.toDouble(), stockBefore + 1);
     }
 
     void categoryThenProductInIt() {
