@@ -447,10 +447,11 @@ private slots:
         QFETCH(QByteArray, reloaded);
         QFETCH(bool, recorded);
         Fixture f;
+        // The purchases as the transactions screen left them: the list at the press.
+        f.serveTransactions("[]");
+        QTRY_VERIFY(transactionProvider().state().hasData());
         if (reloaded.isEmpty())
             f.window.server().setRoute("GET", "/api/transactions/3", ScriptedAnswer::json(500, "{}"));
-        else
-            f.serveTransactions("[]");
         f.loseTheAnswer(reloaded);
         if (recorded) {
             QTRY_COMPARE(f.window.snackBar(), QStringLiteral("Achat déjà enregistré"));

@@ -242,8 +242,6 @@ AddPurchaseScreen::AddPurchaseScreen(QWidget* parent) : QWidget(parent) {
         this, [this] { return !_rows.isEmpty(); },
         QStringLiteral("Les produits sélectionnés n'ont pas été enregistrés. Quitter quand même ?"), _draft);
     connect(&productProvider(), &Notifier::changed, this, &AddPurchaseScreen::_redrawGrid);
-    // Asked for now: a lost answer is looked for against the purchases as they stood at the press.
-    (void)transactionProvider();
     _redrawGrid();
     _redrawSelection();
 }
@@ -756,7 +754,9 @@ QCoro::Task<> AddPurchaseScreen::savePurchase(bool resend) {
         co_return;
     }
     QWidget* invalid = nullptr;
-    if (const QString message = _invalidField(&invalid); !message.isEmpty()) {
+    // Not an if with an initialiser: GCC 12 mishandles a co_return inside one.
+    const QString message = _invalidField(&invalid);
+    if (!message.isEmpty()) {
         showError(this, message);
         if (invalid) invalid->setFocus(Qt::OtherFocusReason);
         co_return;
