@@ -543,7 +543,9 @@ void OrderForm::_recorded(const QPointer<OrderForm>& form, const SentSave& sent,
         sent.draft.removeSent(sent.submission.id);
 }
 
-void OrderForm::_confirmed(const SentSave& sent) {
+void OrderForm::_confirmed(const SentSave& confirmed) {
+    // A copy: `confirmed` may be the save this form holds, which goes now.
+    const SentSave sent = confirmed;
     _sentSave.reset();
     _submission.reset();
     _candidateId.reset();
